@@ -1,0 +1,49 @@
+#include "platform/audio/AudioClip.h"
+
+#include <cmath>
+#include <utility>
+
+namespace bf {
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
+    : name_(std::move(name)),
+      sampleRate_(sampleRate < 1 ? 1 : sampleRate),
+      channels_(channels == 2 ? 2 : 1),
+      samples_(std::move(samples)) {
+    samples_.resize(samples_.size() - samples_.size() % static_cast<size_t>(channels_));
+    for (float& s : samples_) {
+        if (!std::isfinite(s)) s = 0.0f;
+    }
+}
+
+std::shared_ptr<AudioClip> AudioClip::create(std::string name, int sampleRate, int channels,
+                                             std::vector<float> samples) {
+    return std::make_shared<AudioClip>(std::move(name), sampleRate, channels, std::move(samples));
+}
+
+std::shared_ptr<AudioClip> AudioClip::createFromInt16(std::string name, int sampleRate, int channels,
+                                                      const std::vector<int16_t>& samples) {
+    std::vector<float> f(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) f[i] = static_cast<float>(samples[i]) / 32768.0f;
+    return create(std::move(name), sampleRate, channels, std::move(f));
+}
+
+float AudioClip::sample(size_t frame, int channel) const {
+    if (frame >= frames() || channel < 0 || channel >= channels_) return 0.0f;
+    return samples_[frame * static_cast<size_t>(channels_) + static_cast<size_t>(channel)];
+}
+
+float AudioClip::peak() const {
+    float p = 0.0f;
+    for (float s : samples_) p = std::fmax(p, std::fabs(s));
+    return p;
+}
+
+float AudioClip::rms() const {
+    if (samples_.empty()) return 0.0f;
+    double sum = 0.0;
+    for (float s : samples_) sum += static_cast<double>(s) * s;
+    return static_cast<float>(std::sqrt(sum / static_cast<double>(samples_.size())));
+}
+
+}  // namespace bf

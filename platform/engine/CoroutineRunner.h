@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/ObjectId.h"
+#include "platform/engine/Routine.h"
+
+namespace bf {
+
+/// Runs the timed sequences of every component at the frame's two resume points.
+class CoroutineRunner {
+public:
+    CoroutineRunner();
+    ~CoroutineRunner();
+    CoroutineRunner(const CoroutineRunner&) = delete;
+    CoroutineRunner& operator=(const CoroutineRunner&) = delete;
+
+    /// The runner of the live engine (used by the awaitables).
+    static CoroutineRunner* current();
+
+    /// Takes ownership of a routine and runs it to its first wait.
+    CoroutineHandle start(Routine routine, ObjectId owner);
+    /// Starts a nested routine on behalf of a running parent; true when it is still running.
+    bool startNested(Routine::Handle child, Routine::promise_type& parent);
+    /// Stops a sequence and the ones nested in it.
+    void stop(CoroutineHandle h);
+    /// Stops every sequence owned by a component.
+    void stopAllOwnedBy(ObjectId owner);
+    /// Whether the sequence is still running.
+    bool isRunning(CoroutineHandle h) const;
+
+    /// Resumes sequences waiting for a frame, a time or a condition (frame step 6).
+    void resumeTimed(int64_t frame, double gameTime, double realTime);
+    /// Resumes sequences waiting for the end of the frame (frame step 9).
+    void resumeEndOfFrame(int64_t frame);
+
+    /// Records a wait for the sequence that is suspending now.
+    void suspend(Routine::promise_type& p, WaitState wait);
+    /// Number of sequences alive.
+    size_t count() const { return live_; }
+    /// Destroys every sequence (engine shutdown).
+    void clear();
+
+    /// Clock values the awaitables read when they compute their deadlines.
+    int64_t frame = 0;
+    double gameTime = 0.0;
+    double realTime = 0.0;
+
+private:
+    struct Entry {
+        Routine::Handle handle;
+        ObjectId owner;
+        uint32_t generation = 1;
+        CoroutineHandle parent;
+        int64_t suspendFrame = 0;
+        bool used = false;
+        bool running = false;
+        bool stopped = false;
+    };
+    Entry* entry(CoroutineHandle h);
+    const Entry* entry(CoroutineHandle h) const;
+    CoroutineHandle allocate(Routine::Handle h, ObjectId owner, CoroutineHandle parent);
+    void resume(CoroutineHandle h);
+    void finish(CoroutineHandle h);
+    void release(CoroutineHandle h);
+    bool due(const Entry& e, int64_t frame, double gameTime, double realTime) const;
+
+    std::vector<Entry> entries_{Entry{}};
+    std::vector<uint32_t> free_;
+    std::vector<CoroutineHandle> order_;  // start order; compacted as sequences end
+    size_t live_ = 0;
+};
+
+}  // namespace bf

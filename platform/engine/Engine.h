@@ -1,0 +1,291 @@
+#pragma once
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/CoroutineRunner.h"
+#include "platform/engine/EngineSystem.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scheduler.h"
+#include "platform/engine/TypeInfo.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace bf {
+
+/// A setting override from the command line: PATH:Component.field=VALUE, or Component.field=VALUE.
+struct SettingOverride {
+    std::string objectPath;  // empty: every instance
+    std::string component;
+    std::string field;
+    nlohmann::json value;
+};
+
+/// How the engine starts.
+struct EngineConfig {
+    /// Folder holding scenes/ and templates/.
+    std::string assetsDir = "assets";
+    uint64_t seed = 1;
+    float fixedDeltaTime = 0.02f;
+    int maxFixedStepsPerFrame = 8;
+    /// Applied to every scene the run loads, after loading and before creation moments.
+    std::vector<SettingOverride> overrides;
+};
+
+/// One entry of the build-index table.
+struct SceneEntry {
+    int buildIndex = -1;
+    std::string name;
+    std::string file;
+};
+
+/// The engine context: scene objects, moments, frame loop, time, scenes and platform services.
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The live engine (there is one per process at a time).
+    static Engine& get();
+    static Engine* current();
+    const EngineConfig& config() const { return config_; }
+
+    // ---- objects ----
+    /// Creates an empty, active object in the active scene; moments run at once.
+    GameObject* createObject(const std::string& name, Transform* parent = nullptr);
+    /// Copies a template or live object; the copy's creation and enabled moments run before this returns.
+    GameObject* instantiate(const GameObject* original);
+    GameObject* instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation);
+    /// As a child of parent, keeping the original's local placement.
+    GameObject* instantiate(const GameObject* original, Transform* parent);
+    /// At a world pose under parent.
+    GameObject* instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
+                            Transform* parent);
+    /// Destroys an object (with its children) at the end of the frame, or after delay seconds of game time.
+    void destroy(GameObject* go, float delay = 0.0f);
+    /// Destroys one component at the end of the frame.
+    void destroy(Component* c);
+    /// Keeps a root object alive across scene loads.
+    void dontDestroyOnLoad(GameObject* go);
+
+    /// Live (non-template) objects in creation order.
+    std::vector<GameObject*> allObjects(bool includeInactive = true) const;
+    /// Components of type T on live objects, in creation order.
+    template <typename T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& go : objects_) {
+            if (!go->alive_ || go->destroyQueued_) continue;
+            if (!includeInactive && !go->activeInHierarchy_) continue;
+            for (const auto& c : go->components_)
+                if (!c->destroyed_)
+                    if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+        }
+        return out;
+    }
+    template <typename T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (const auto& go : objects_) {
+            if (!go->alive_ || go->destroyQueued_) continue;
+            if (!includeInactive && !go->activeInHierarchy_) continue;
+            for (const auto& c : go->components_)
+                if (!c->destroyed_)
+                    if (auto* p = dynamic_cast<T*>(c.get())) return p;
+        }
+        return nullptr;
+    }
+    /// The first active object with the tag, or nullptr.
+    GameObject* findWithTag(const std::string& tag) const;
+    /// Every active object with the tag, in creation order.
+    std::vector<GameObject*> findGameObjectsWithTag(const std::string& tag) const;
+    /// An active object by name or by path ("Canvas/Panel").
+    GameObject* find(const std::string& nameOrPath) const;
+    /// Any live object (active or not) by path from its root.
+    GameObject* findByPath(const std::string& path, bool includeInactive = true) const;
+
+    // ---- templates ----
+    /// A template by name, loaded from templates/<name>.json on first use; nullptr with an error logged.
+    GameObject* findTemplate(const std::string& name);
+    /// Registers a template built in code (tests, generated content).
+    GameObject* createTemplate(const std::string& name);
+
+    // ---- scenes ----
+    /// Requests loading a scene by build index at the end of the frame (the last request wins).
+    bool loadScene(int buildIndex);
+    /// Requests loading a scene by name at the end of the frame.
+    bool loadScene(const std::string& name);
+    /// Requests loading a scene file outside the build table.
+    bool loadSceneFile(const std::string& path);
+    /// Loads a scene file at once (start-up and tests); false with errors logged when it is bad.
+    bool loadSceneFileNow(const std::string& path, int buildIndex = -1);
+    /// Replaces the scene by an empty one at once (tests).
+    void loadEmptyScene(const std::string& name = "Empty", int buildIndex = -1);
+    int activeSceneIndex() const { return activeSceneIndex_; }
+    const std::string& activeSceneName() const { return activeSceneName_; }
+    const std::vector<SceneEntry>& buildScenes() const { return buildScenes_; }
+    /// The lowest build index present in the table, or -1.
+    int lowestBuildIndex() const;
+    /// The scene file path for a build index, or empty.
+    std::string sceneFile(int buildIndex) const;
+    /// Number of scene loads completed.
+    int sceneLoadCount() const { return sceneLoads_; }
+
+    // ---- frame ----
+    /// Runs one frame: realDelta is the elapsed real time; the game time advances by it times the time scale.
+    void runFrame(float realDelta);
+    /// Tells behaviours the application was paused or resumed.
+    void applicationPause(bool paused);
+    /// Tells behaviours the application is quitting (a clean exit).
+    void applicationQuit();
+    /// Set by the quit operation or a closed window.
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit() { quitRequested_ = true; }
+
+    // ---- time ----
+    int64_t frameCount() const { return frame_; }
+    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float fixedDeltaTime() const { return fixedDeltaTime_; }
+    void setFixedDeltaTime(float dt) { fixedDeltaTime_ = dt; }
+    double time() const { return gameTime_; }
+    double realTime() const { return realTime_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    bool inFixedStep() const { return inFixedStep_; }
+
+    // ---- scheduled calls and sequences ----
+    Scheduler& scheduler() { return scheduler_; }
+    CoroutineRunner& coroutines() { return coroutines_; }
+
+    // ---- layers ----
+    /// The layer number of a name, or -1.
+    int nameToLayer(const std::string& name) const;
+    std::string layerToName(int layer) const;
+    void setLayerName(int layer, const std::string& name);
+
+    // ---- services ----
+    /// Adds a platform service that takes part in the frame; the engine owns it.
+    template <typename T>
+    T* addSystem(std::unique_ptr<T> s) {
+        T* raw = s.get();
+        systems_.push_back(std::move(s));
+        sortSystems();
+        typed_[std::type_index(typeid(T))] = raw;
+        return raw;
+    }
+    template <typename T>
+    T* system() const {
+        auto it = typed_.find(std::type_index(typeid(T)));
+        return it == typed_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    /// Registers a service object the engine does not tick (storage, device...); not owned.
+    template <typename T>
+    void setService(T* s) {
+        typed_[std::type_index(typeid(T))] = s;
+    }
+    const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
+
+    // ---- state dump ----
+    nlohmann::json dumpState();
+    /// Applies one override now to the live objects; false with an error message when it does not fit.
+    bool applyOverride(const SettingOverride& o, std::string* error = nullptr);
+    void addOverride(SettingOverride o) { config_.overrides.push_back(std::move(o)); }
+
+    // ---- moments (used by GameObject and Component) ----
+    void refreshActive(GameObject* go);
+    void componentEnabledChanged(Component* c);
+    void attachComponent(GameObject* go, std::unique_ptr<Component> c);
+    /// Delivers a moment to every behaviour of an active object (contacts and triggers).
+    template <typename F>
+    void sendToComponents(GameObject* go, uint32_t momentBit, F&& fn) {
+        if (!go || !go->activeInHierarchy_) return;
+        ObjectId goId = go->id();
+        for (size_t i = 0; i < go->components_.size(); ++i) {
+            Component* c = go->components_[i].get();
+            if (c->destroyed_ || !c->typeInfo_ || !(c->typeInfo_->moments & momentBit)) continue;
+            fn(c);
+            if (!Object::resolve(goId) || !go->activeInHierarchy_) return;
+        }
+    }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneReader;
+    struct DelayedDestroy {
+        ObjectId object;
+        double due;
+    };
+    struct LoadRequest {
+        int buildIndex = -1;
+        std::string file;
+    };
+
+    GameObject* newObject(const std::string& name);
+    void bringToLife(GameObject* go);
+    void activateObject(GameObject* go);
+    void deactivateObject(GameObject* go);
+    void queueStart(Component* c);
+    void runStarts();
+    void runFixedSteps();
+    void tick(std::vector<ObjectId>& list, void (Component::*moment)());
+    void processDestroyQueue();
+    void destroyNow(GameObject* go);
+    void destroyComponentNow(Component* c);
+    void performSceneLoad(const LoadRequest& r);
+    bool buildSceneFromFile(const std::string& path, std::vector<GameObject*>& roots, std::string& name);
+    void destroySceneObjects();
+    void applyOverridesTo(const std::vector<GameObject*>& roots);
+    GameObject* cloneTree(const GameObject* src, Transform* parent, class CloneContext& ctx,
+                          std::vector<std::pair<Component*, const Component*>>& pairs, bool asTemplate);
+    GameObject* finishInstantiate(const GameObject* original, Transform* parent, bool keepWorld,
+                                  const Vector3* position, const Quaternion* rotation);
+    void loadBuildTable();
+    void sortSystems();
+    void removeDeadObjects();
+
+    EngineConfig config_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    uint64_t nextOrder_ = 1;
+    std::vector<ObjectId> startQueue_;
+    std::vector<ObjectId> fixedList_, updateList_, lateList_;
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<ObjectId> componentDestroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::optional<LoadRequest> pendingLoad_;
+    std::unordered_map<std::string, GameObject*> templates_;
+    std::vector<SceneEntry> buildScenes_;
+    std::string layerNames_[32];
+
+    int activeSceneIndex_ = -1;
+    std::string activeSceneName_ = "Empty";
+    int sceneLoads_ = 0;
+    bool firstFrameAfterLoad_ = true;
+    bool quitRequested_ = false;
+    bool quitDelivered_ = false;
+    bool inFixedStep_ = false;
+    bool loadingScene_ = false;
+    bool deadObjects_ = false;
+
+    int64_t frame_ = 0;
+    float deltaTime_ = 0.0f;
+    float unscaledDeltaTime_ = 0.0f;
+    float fixedDeltaTime_ = 0.02f;
+    double fixedAccumulator_ = 0.0;
+    double gameTime_ = 0.0;
+    double realTime_ = 0.0;
+    float timeScale_ = 1.0f;
+
+    Scheduler scheduler_;
+    CoroutineRunner coroutines_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unordered_map<std::type_index, void*> typed_;
+};
+
+}  // namespace bf

@@ -1,0 +1,155 @@
+#include "platform/engine/Format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace bf {
+
+std::string Format::number(float v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    std::string s(buf, r.ptr);
+    return s == "-0" ? "0" : s;
+}
+
+std::string Format::number(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    std::string s(buf, r.ptr);
+    return s == "-0" ? "0" : s;
+}
+
+std::string Format::fixed(double v, int decimals) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    if (decimals < 0) decimals = 0;
+    bool negative = std::signbit(v);
+    double a = std::fabs(v);
+    // The exact decimal expansion of the binary value, then rounding half away from zero.
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.60f", a);
+    std::string s(buf);
+    size_t dot = s.find('.');
+    std::string intPart = s.substr(0, dot);
+    std::string frac = s.substr(dot + 1);
+    std::string kept = frac.substr(0, static_cast<size_t>(decimals));
+    bool roundUp = static_cast<size_t>(decimals) < frac.size() && frac[static_cast<size_t>(decimals)] >= '5';
+    std::string digits = intPart + kept;
+    if (roundUp) {
+        int i = static_cast<int>(digits.size()) - 1;
+        while (i >= 0) {
+            if (digits[static_cast<size_t>(i)] == '9') {
+                digits[static_cast<size_t>(i)] = '0';
+                --i;
+            } else {
+                ++digits[static_cast<size_t>(i)];
+                break;
+            }
+        }
+        if (i < 0) digits.insert(digits.begin(), '1');
+    }
+    std::string ip = digits.substr(0, digits.size() - static_cast<size_t>(decimals));
+    std::string fp = digits.substr(digits.size() - static_cast<size_t>(decimals));
+    std::string out = ip.empty() ? "0" : ip;
+    if (decimals > 0) out += "." + fp;
+    bool allZero = out.find_first_not_of("0.") == std::string::npos;
+    if (negative && !allZero) out = "-" + out;
+    return out;
+}
+
+std::string Format::padded(int64_t v, int digits) {
+    bool negative = v < 0;
+    std::string s = std::to_string(negative ? -v : v);
+    while (static_cast<int>(s.size()) < digits) s.insert(s.begin(), '0');
+    return negative ? "-" + s : s;
+}
+
+namespace {
+std::string plain(const FormatArg& a) {
+    struct V {
+        std::string operator()(int64_t v) const { return std::to_string(v); }
+        std::string operator()(double v) const { return Format::number(v); }
+        std::string operator()(float v) const { return Format::number(v); }
+        std::string operator()(const std::string& v) const { return v; }
+        std::string operator()(bool v) const { return Format::boolean(v); }
+        std::string operator()(const Vector2& v) const { return v.toString(); }
+        std::string operator()(const Vector3& v) const { return v.toString(); }
+        std::string operator()(const Quaternion& v) const { return v.toString(); }
+    };
+    return std::visit(V{}, a);
+}
+
+double asReal(const FormatArg& a, bool& ok) {
+    ok = true;
+    if (auto* i = std::get_if<int64_t>(&a)) return double(*i);
+    if (auto* d = std::get_if<double>(&a)) return *d;
+    if (auto* f = std::get_if<float>(&a)) return double(*f);
+    ok = false;
+    return 0;
+}
+
+std::string withSpec(const FormatArg& a, const std::string& spec) {
+    if (spec.empty()) return plain(a);
+    char kind = spec[0];
+    bool ok = false;
+    double v = asReal(a, ok);
+    if (!ok) return plain(a);
+    if (kind == 'F' || kind == 'f') {
+        int d = spec.size() > 1 ? std::atoi(spec.c_str() + 1) : 2;
+        return Format::fixed(v, d);
+    }
+    if (kind == 'D' || kind == 'd') {
+        int d = spec.size() > 1 ? std::atoi(spec.c_str() + 1) : 1;
+        return Format::padded(static_cast<int64_t>(std::llround(v)), d);
+    }
+    if (spec.find_first_not_of('0') == std::string::npos) {
+        // A custom pattern of zeros: integral value, rounded half away from zero.
+        double r = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+        return Format::padded(static_cast<int64_t>(r), static_cast<int>(spec.size()));
+    }
+    return plain(a);
+}
+}  // namespace
+
+std::string Format::text(const std::string& pattern, const std::vector<FormatArg>& args) {
+    std::string out;
+    out.reserve(pattern.size() + 16);
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
+        if (c == '{') {
+            if (i + 1 < pattern.size() && pattern[i + 1] == '{') {
+                out += '{';
+                ++i;
+                continue;
+            }
+            size_t close = pattern.find('}', i);
+            if (close == std::string::npos) {
+                out += pattern.substr(i);
+                break;
+            }
+            std::string inner = pattern.substr(i + 1, close - i - 1);
+            std::string spec;
+            size_t colon = inner.find(':');
+            if (colon != std::string::npos) {
+                spec = inner.substr(colon + 1);
+                inner = inner.substr(0, colon);
+            }
+            int index = std::atoi(inner.c_str());
+            if (index >= 0 && static_cast<size_t>(index) < args.size()) out += withSpec(args[static_cast<size_t>(index)], spec);
+            i = close;
+        } else if (c == '}' && i + 1 < pattern.size() && pattern[i + 1] == '}') {
+            out += '}';
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace bf

@@ -1,0 +1,137 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
+
+namespace bf {
+
+struct TypeInfo;
+
+/// A scene object: a name, an active flag, a tag, a layer, a transform and ordered components.
+class GameObject final : public Object {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool compareTag(const std::string& t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+
+    /// The object's own active flag.
+    bool activeSelf() const { return activeSelf_; }
+    /// Active itself and all its ancestors.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    /// Activates or deactivates; moments run at once for the whole subtree.
+    void setActive(bool value);
+
+    /// Marked static for physics and navigation.
+    bool isStatic() const { return isStatic_; }
+    void setStatic(bool value) { isStatic_ = value; }
+
+    Transform* transform() const { return transform_; }
+    /// Path of names from the root, separated by '/'.
+    std::string path() const;
+    /// The build index of the scene this object belongs to (-1 for templates, -2 for survivors).
+    int sceneIndex() const { return sceneIndex_; }
+    /// A template (asset) object: never alive, only copied.
+    bool isTemplate() const { return isTemplate_; }
+
+    /// Adds a component; its creation and enabled moments run at once when the object is active.
+    template <typename T>
+    T* addComponent() {
+        static_assert(std::is_base_of_v<Component, T>);
+        return static_cast<T*>(addComponent(T::staticType()));
+    }
+    Component* addComponent(const TypeInfo* type);
+    Component* addComponent(const std::string& typeName);
+    /// Removes (destroys at the end of the frame) one component.
+    void removeComponent(Component* c);
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// First component of type T (or derived) on this object.
+    template <typename T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* p = dynamic_cast<T*>(c.get())) return p;
+        return nullptr;
+    }
+    /// Component by registered class name (exact class).
+    Component* getComponent(const std::string& typeName) const;
+    template <typename T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+        return out;
+    }
+    /// First T on this object or its descendants (depth first); inactive ones only when asked.
+    template <typename T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return nullptr;
+        if (T* p = getComponent<T>()) return p;
+        for (Transform* c : transform_->children())
+            if (T* p = c->gameObject()->getComponentInChildren<T>(includeInactive)) return p;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collectInChildren(out, includeInactive);
+        return out;
+    }
+    /// First T on this object or its ancestors.
+    template <typename T>
+    T* getComponentInParent(bool includeInactive = false) const {
+        for (Transform* t = transform_; t; t = t->parent()) {
+            GameObject* go = t->gameObject();
+            if (!includeInactive && !go->activeInHierarchy_ && !go->isTemplate_) continue;
+            if (T* p = go->getComponent<T>()) return p;
+        }
+        return nullptr;
+    }
+
+    /// Internal: called by Transform after re-parenting.
+    void onParentChanged();
+
+private:
+    friend class Engine;
+    friend class Component;
+    friend class SceneReader;
+    template <typename T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
+        for (const auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+        for (Transform* c : transform_->children()) c->gameObject()->collectInChildren(out, includeInactive);
+    }
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool isStatic_ = false;
+    bool isTemplate_ = false;
+    bool destroyQueued_ = false;
+    bool alive_ = false;  // registered with the engine's live object list
+    int sceneIndex_ = -1;
+    uint64_t order_ = 0;  // creation order, used for searches
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace bf

@@ -1,0 +1,215 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/math/Bounds.h"
+#include "platform/math/Mathf.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/BodyConstraints.h"
+#include "platform/physics/BodyDesc.h"
+#include "platform/physics/BodyId.h"
+#include "platform/physics/ColliderDesc.h"
+#include "platform/physics/ColliderId.h"
+#include "platform/physics/CollisionDetection.h"
+#include "platform/physics/ContactEvent.h"
+#include "platform/physics/ContactPoint.h"
+#include "platform/physics/ForceMode.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/PhysicsPose.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/TriggerEvent.h"
+
+namespace bf {
+
+/// The physics world of a scene: rigid bodies, colliders, queries, and the contact and trigger
+/// events of each fixed step. It knows nothing of scene objects: the engine's components hold
+/// BodyId/ColliderId handles and user data, write poses in and read them back after each step.
+///
+/// Rules the events follow:
+/// - Contact events come only for pairs in which at least one body is dynamic (not kinematic, not
+///   static); kinematic against static or kinematic gives none.
+/// - Trigger events come when one collider is a trigger and at least one of the two has a body.
+/// - Colliders of one body never touch or trigger each other.
+/// - A collider that is disabled, removed, becomes or stops being a trigger, or whose body is
+///   removed or changed, ends its contacts and triggers; the End/Exit events come with the next step.
+/// Everything is single-threaded and deterministic: the same calls give the same results bit for bit.
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // ---- World -----------------------------------------------------------------------------
+
+    /// Advances the world by one fixed step of dt seconds, then collects its events.
+    void step(float dt);
+    /// World gravity, (0, -9.81, 0) by default.
+    void setGravity(const Vector3& gravity);
+    Vector3 gravity() const;
+    /// Speeds under which a body, resting for two seconds, falls asleep (0.25 m/s and 0.25 rad/s by default).
+    void setSleepThresholds(float linear, float angular);
+    /// Number of steps taken so far.
+    uint64_t stepCount() const;
+
+    // ---- Layers ----------------------------------------------------------------------------
+
+    /// Whether colliders of layers a and b touch, trigger and see each other (all pairs by default).
+    void setLayerCollision(int a, int b, bool collide);
+    bool layerCollision(int a, int b) const;
+    /// The layers that a collider of this layer touches, as a mask.
+    uint32_t layerCollisionMask(int layer) const;
+
+    // ---- Bodies ----------------------------------------------------------------------------
+
+    /// Creates a rigid body; colliders attach to it through ColliderDesc::body or setColliderBody.
+    BodyId createBody(const BodyDesc& desc);
+    /// Removes a body; its colliders stay as static colliders where they were (their contacts end).
+    void removeBody(BodyId body);
+    /// Whether the handle names a live body.
+    bool isValid(BodyId body) const;
+
+    void setMass(BodyId body, float mass);
+    float mass(BodyId body) const;
+    void setUseGravity(BodyId body, bool useGravity);
+    bool useGravity(BodyId body) const;
+    /// Makes a body kinematic or dynamic; a body made dynamic while touching begins its contacts next step.
+    void setKinematic(BodyId body, bool kinematic);
+    bool isKinematic(BodyId body) const;
+    /// Marks a body static (fixed scenery) or unmarks it.
+    void setStatic(BodyId body, bool isStatic);
+    bool isStatic(BodyId body) const;
+    void setLinearDrag(BodyId body, float drag);
+    float linearDrag(BodyId body) const;
+    void setAngularDrag(BodyId body, float drag);
+    float angularDrag(BodyId body) const;
+    void setConstraints(BodyId body, BodyConstraints constraints);
+    BodyConstraints constraints(BodyId body) const;
+    void setInterpolation(BodyId body, bool interpolate);
+    bool interpolation(BodyId body) const;
+    void setCollisionDetection(BodyId body, CollisionDetection mode);
+    CollisionDetection collisionDetection(BodyId body) const;
+    void setBodyUserData(BodyId body, uint64_t userData);
+    uint64_t bodyUserData(BodyId body) const;
+
+    /// Linear velocity in metres per second (of the centre of mass); writing a non-zero value wakes the body.
+    Vector3 velocity(BodyId body) const;
+    void setVelocity(BodyId body, const Vector3& velocity);
+    /// Angular velocity in radians per second; writing a non-zero value wakes the body.
+    Vector3 angularVelocity(BodyId body) const;
+    void setAngularVelocity(BodyId body, const Vector3& angularVelocity);
+    /// Adds a force through the centre of mass (see ForceMode); ignored for kinematic and static bodies.
+    void addForce(BodyId body, const Vector3& force, ForceMode mode = ForceMode::Force);
+    /// Adds a world-space torque (see ForceMode); ignored for kinematic and static bodies.
+    void addTorque(BodyId body, const Vector3& torque, ForceMode mode = ForceMode::Force);
+
+    /// Kinematic: moves to the position during the next step, pushing what it meets and seen by
+    /// triggers there. Dynamic or static: sets the position at once, keeping the velocity.
+    void movePosition(BodyId body, const Vector3& position);
+    /// Like movePosition, for the rotation.
+    void moveRotation(BodyId body, const Quaternion& rotation);
+    /// Teleports the body's object to a world pose, keeping its velocity (a kinematic body gains none).
+    void setPose(BodyId body, const PhysicsPose& pose);
+    /// The world pose of the body's object after the last step or pose write.
+    PhysicsPose pose(BodyId body) const;
+    /// The pose to draw at alpha (0..1) of the way from the last step to the next; the last
+    /// step's pose when interpolation is off.
+    PhysicsPose interpolatedPose(BodyId body, float alpha) const;
+
+    bool isSleeping(BodyId body) const;
+    /// Puts the body to sleep until something touches it or it is woken.
+    void sleep(BodyId body);
+    void wakeUp(BodyId body);
+
+    // ---- Colliders -------------------------------------------------------------------------
+
+    /// Creates a collider, attached to desc.body when set, otherwise static at desc.ownerPose.
+    ColliderId createCollider(const ColliderDesc& desc);
+    /// Removes a collider: its contacts end and the bodies resting on it wake.
+    void removeCollider(ColliderId collider);
+    /// Whether the handle names a live collider.
+    bool isValid(ColliderId collider) const;
+    /// The collider's current description (nullptr for an invalid handle); read at once, do not keep.
+    const ColliderDesc* colliderDesc(ColliderId collider) const;
+
+    /// Enables or disables a collider; disabling ends its contacts and wakes bodies resting on it.
+    void setColliderEnabled(ColliderId collider, bool enabled);
+    bool colliderEnabled(ColliderId collider) const;
+    /// Turns a collider into a trigger volume or back; its contacts and triggers end.
+    void setColliderTrigger(ColliderId collider, bool isTrigger);
+    bool colliderIsTrigger(ColliderId collider) const;
+    void setColliderLayer(ColliderId collider, int layer);
+    int colliderLayer(ColliderId collider) const;
+    void setColliderUserData(ColliderId collider, uint64_t userData);
+    uint64_t colliderUserData(ColliderId collider) const;
+    /// Attaches a collider to a body, or makes it static with an unset handle (at its current world pose).
+    void setColliderBody(ColliderId collider, BodyId body);
+    BodyId colliderBody(ColliderId collider) const;
+    /// Moves a static collider by its owner's world pose (ignored for a collider on a body).
+    void setColliderOwnerPose(ColliderId collider, const PhysicsPose& ownerPose);
+    /// The pose of the collider's object relative to its owner (body or owner pose).
+    void setColliderLocalPose(ColliderId collider, const Vector3& localPosition, const Quaternion& localRotation);
+    /// The world scale of the collider's object; the shape is rebuilt.
+    void setColliderScale(ColliderId collider, const Vector3& scale);
+    void setColliderCenter(ColliderId collider, const Vector3& center);
+    /// Box size (full size, object units).
+    void setBoxSize(ColliderId collider, const Vector3& size);
+    /// Sphere or capsule radius.
+    void setRadius(ColliderId collider, float radius);
+    /// Capsule total height and axis (0 x, 1 y, 2 z).
+    void setCapsuleHeight(ColliderId collider, float height, int axis);
+    /// Replaces a mesh collider's triangles.
+    void setMesh(ColliderId collider, std::vector<Vector3> vertices, std::vector<uint32_t> indices);
+    /// Friction and bounciness (see ColliderDesc).
+    void setColliderMaterial(ColliderId collider, float friction, float bounciness);
+
+    /// The world axis-aligned box of the shape as placed (exact for a rotated box); empty when
+    /// disabled or invalid.
+    Bounds bounds(ColliderId collider) const;
+    /// The point on or in the collider closest to p (p itself when inside; for a mesh the
+    /// nearest point of its surface); p itself when disabled or invalid.
+    Vector3 closestPoint(ColliderId collider, const Vector3& p) const;
+
+    // ---- Queries (rebuild pending changes first; trigger volumes count unless excluded) ------
+
+    /// The nearest collider hit by the ray within maxDistance on the mask's layers. A ray never
+    /// hits a collider it starts inside (a mesh only from its front side).
+    std::optional<RaycastHit> raycast(const Vector3& origin, const Vector3& direction,
+                                      float maxDistance = Mathf::Infinity, uint32_t layerMask = LayerMask::Everything,
+                                      bool includeTriggers = true) const;
+    /// Every collider hit by the ray (its nearest hit each), nearest first.
+    std::vector<RaycastHit> raycastAll(const Vector3& origin, const Vector3& direction,
+                                       float maxDistance = Mathf::Infinity, uint32_t layerMask = LayerMask::Everything,
+                                       bool includeTriggers = true) const;
+    /// The colliders overlapping a sphere, in the order they were created.
+    std::vector<ColliderId> overlapSphere(const Vector3& center, float radius, uint32_t layerMask = LayerMask::Everything,
+                                          bool includeTriggers = true) const;
+    /// The colliders overlapping a box, in the order they were created.
+    std::vector<ColliderId> overlapBox(const Vector3& center, const Vector3& halfExtents,
+                                       const Quaternion& rotation = Quaternion::identity(),
+                                       uint32_t layerMask = LayerMask::Everything, bool includeTriggers = true) const;
+    /// Whether any collider overlaps the sphere (the ground test).
+    bool checkSphere(const Vector3& center, float radius, uint32_t layerMask = LayerMask::Everything,
+                     bool includeTriggers = true) const;
+
+    // ---- Events of the last step -----------------------------------------------------------
+
+    /// Contact begin/stay/end events, ordered by collider pair (A, B in creation order).
+    const std::vector<ContactEvent>& contactEvents() const;
+    /// The points of a contact event (normals as seen by A).
+    std::span<const ContactPoint> contactPoints(const ContactEvent& event) const;
+    /// Every point of the last step's contact events.
+    const std::vector<ContactPoint>& contactPoints() const;
+    /// Trigger enter/exit events, ordered by collider pair.
+    const std::vector<TriggerEvent>& triggerEvents() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bf

@@ -1,0 +1,106 @@
+#include "platform/render/RenderList.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/render/RenderScene.h"
+
+namespace bf {
+
+namespace {
+const Material& fallbackMaterial() {
+    static const Material m("Default", Color::white());
+    return m;
+}
+
+// Groups materials that can share one draw: texture, blending, depth writes, culling.
+uint64_t stateKey(const Material& m) {
+    BlendState s = m.blendState();
+    uint64_t k = static_cast<uint64_t>(m.mainTexture());
+    k = k * 16 + static_cast<uint64_t>(s.src);
+    k = k * 16 + static_cast<uint64_t>(s.dst);
+    k = k * 2 + (s.zWrite ? 1u : 0u);
+    k = k * 4 + static_cast<uint64_t>(s.cull);
+    return k;
+}
+}  // namespace
+
+Bounds RenderList::transformBounds(const Bounds& local, const Matrix4x4& w) {
+    Vector3 c = w.multiplyPoint3x4(local.center);
+    const Vector3& e = local.extents;
+    Vector3 ext(std::fabs(w(0, 0)) * e.x + std::fabs(w(0, 1)) * e.y + std::fabs(w(0, 2)) * e.z,
+                std::fabs(w(1, 0)) * e.x + std::fabs(w(1, 1)) * e.y + std::fabs(w(1, 2)) * e.z,
+                std::fabs(w(2, 0)) * e.x + std::fabs(w(2, 1)) * e.y + std::fabs(w(2, 2)) * e.z);
+    Bounds b;
+    b.center = c;
+    b.extents = ext;
+    return b;
+}
+
+bool RenderList::insideFrustum(const Bounds& b, const Matrix4x4& vp) {
+    // Planes from the rows of the clip matrix (x, y, z against w).
+    auto row = [&vp](int r) { return std::array<float, 4>{vp(r, 0), vp(r, 1), vp(r, 2), vp(r, 3)}; };
+    const auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    std::array<float, 4> planes[6];
+    for (int i = 0; i < 4; ++i) {
+        planes[0][i] = r3[i] + r0[i];
+        planes[1][i] = r3[i] - r0[i];
+        planes[2][i] = r3[i] + r1[i];
+        planes[3][i] = r3[i] - r1[i];
+        planes[4][i] = r3[i] + r2[i];
+        planes[5][i] = r3[i] - r2[i];
+    }
+    for (const auto& p : planes) {
+        float d = p[0] * b.center.x + p[1] * b.center.y + p[2] * b.center.z + p[3];
+        float r = std::fabs(p[0]) * b.extents.x + std::fabs(p[1]) * b.extents.y + std::fabs(p[2]) * b.extents.z;
+        if (d + r < 0.0f) return false;
+    }
+    return true;
+}
+
+void RenderList::build(const RenderScene& scene, float aspect, bool frustumCulling) {
+    opaque.clear();
+    transparent.clear();
+    culled = 0;
+    keys_.clear();
+    const Matrix4x4 view = scene.camera.viewMatrix();
+    const Matrix4x4 vp = scene.camera.projectionMatrix(aspect) * view;
+    std::vector<Key> trans;
+    for (uint32_t i = 0; i < scene.items.size(); ++i) {
+        const RenderItem& it = scene.items[i];
+        if (!it.mesh || it.mesh->triangles().empty()) {
+            ++culled;
+            continue;
+        }
+        Bounds wb = transformBounds(it.mesh->bounds(), it.world);
+        if (frustumCulling && !insideFrustum(wb, vp)) {
+            ++culled;
+            continue;
+        }
+        const Material& m = it.material ? *it.material : fallbackMaterial();
+        uint64_t queue = static_cast<uint64_t>(std::max(0, m.renderQueue()));
+        if (m.isTransparent()) {
+            float depth = view.multiplyPoint3x4(wb.center).z;
+            trans.push_back({queue, 0, depth, i});
+        } else {
+            keys_.push_back({(queue << 32) | stateKey(m), it.mesh->id(), 0.0f, i});
+        }
+    }
+    std::sort(keys_.begin(), keys_.end(), [](const Key& x, const Key& y) {
+        if (x.a != y.a) return x.a < y.a;
+        if (x.b != y.b) return x.b < y.b;
+        return x.index < y.index;
+    });
+    std::sort(trans.begin(), trans.end(), [](const Key& x, const Key& y) {
+        if (x.a != y.a) return x.a < y.a;
+        if (x.depth != y.depth) return x.depth > y.depth;
+        return x.index < y.index;
+    });
+    opaque.reserve(keys_.size());
+    for (const Key& k : keys_) opaque.push_back(k.index);
+    transparent.reserve(trans.size());
+    for (const Key& k : trans) transparent.push_back(k.index);
+}
+
+}  // namespace bf

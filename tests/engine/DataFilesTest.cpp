@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneReader.h"
+#include "tests/engine/EngineTestSupport.h"
+
+namespace bf::test {
+
+using DataFiles = EngineFixture;
+
+namespace {
+std::string writeTemp(const std::string& name, const std::string& text) {
+    auto dir = std::filesystem::temp_directory_path() / "bf_datafiles";
+    std::filesystem::create_directories(dir);
+    auto p = dir / name;
+    std::ofstream(p) << text;
+    return p.string();
+}
+}  // namespace
+
+TEST_F(DataFiles, BadFilesGiveAnErrorNamingFileAndPlaceAndKeepTheCurrentScene) {
+    ASSERT_TRUE(engine->loadSceneFileNow(engine->sceneFile(1)));
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* expected;
+    } cases[] = {
+        {"missing", "/nonexistent/scene.json", "file not found"},
+        {"malformed", writeTemp("malformed.json", "{ \"objects\": [ {\"name\": "), "malformed JSON"},
+        {"unknown component", writeTemp("unknown.json", R"({"objects":[{"name":"X","components":[{"type":"Nope"}]}]})"),
+         "objects[0].components[0]: unknown component \"Nope\""},
+        {"unknown setting", writeTemp("setting.json", R"({"objects":[{"name":"X","components":[{"type":"Recorder","sped":1}]}]})"),
+         "Recorder has no setting \"sped\""},
+        {"bad value", engine->sceneFile(5), "objects[0].components[0].speed: expected a number"},
+        {"dangling reference", writeTemp("ref.json", R"({"objects":[{"name":"X","components":[{"type":"Recorder","target":"Y/Z"}]}]})"),
+         "objects[0].components[0].target: reference \"Y/Z\" does not resolve"},
+        {"unknown template", writeTemp("tpl.json", R"({"objects":[{"template":"Ghost"}]})"), "template \"Ghost\""},
+        {"unknown layer", writeTemp("layer.json", R"({"objects":[{"name":"X","layer":"Nowhere"}]})"), "unknown layer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::clearEntries();
+        EXPECT_FALSE(engine->loadSceneFileNow(c.file));
+        EXPECT_TRUE(Log::contains(c.expected)) << "no message containing: " << c.expected;
+        EXPECT_TRUE(Log::contains(c.file.substr(c.file.rfind('/') + 1)));
+        EXPECT_EQ(engine->activeSceneName(), "Second");
+        EXPECT_NE(engine->find("S"), nullptr);
+    }
+    frames(2);  // the discarded objects never come to life
+}
+
+TEST_F(DataFiles, EverySettingRoundTripsThroughTheDump) {
+    engine->loadEmptyScene();
+    GameObject* other = engine->createObject("Other");
+    auto* r = engine->createObject("Holder")->addComponent<Recorder>();
+    r->label = "x\"y";
+    r->number = -7;
+    r->speed = 0.1f;
+    r->flag = true;
+    r->list = {3, 1, 2};
+    r->offset = {1.5f, -2, 3};
+    r->target = Handle<GameObject>(other);
+    r->peer = Handle<Recorder>(r);
+    r->deactivateSelfOnEnable = false;
+    r->spawnCopyOnStart = false;
+
+    nlohmann::json dump = engine->dumpState();
+    nlohmann::json settings;
+    for (const auto& o : dump["objects"])
+        if (o["path"] == "Holder") settings = o["components"][0]["settings"];
+    ASSERT_FALSE(settings.is_null());
+
+    nlohmann::json comp = settings;
+    comp["type"] = "Recorder";
+    nlohmann::json doc = {{"name", "Round"},
+                          {"objects", {{{"name", "Other"}}, {{"name", "Holder"}, {"components", {comp}}}}}};
+    std::string file = writeTemp("round.json", doc.dump());
+    ASSERT_TRUE(engine->loadSceneFileNow(file));
+    auto* back = engine->find("Holder")->getComponent<Recorder>();
+    EXPECT_EQ(back->label, "x\"y");
+    EXPECT_EQ(back->number, -7);
+    EXPECT_FLOAT_EQ(back->speed, 0.1f);
+    EXPECT_TRUE(back->flag);
+    EXPECT_EQ(back->list, (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(back->offset, Vector3(1.5f, -2, 3));
+    EXPECT_EQ(back->target.get(), engine->find("Other"));
+    EXPECT_EQ(back->peer.get(), back);
+    nlohmann::json again, dumpAgain = engine->dumpState();
+    for (const auto& o : dumpAgain["objects"])
+        if (o["path"] == "Holder") again = o["components"][0]["settings"];
+    EXPECT_EQ(again, settings);
+}
+
+TEST_F(DataFiles, OverridesApplyToEveryLoadedSceneBeforeCreation) {
+    engine->addOverride({"", "Recorder", "label", "Z"});
+    engine->addOverride({"A", "Recorder", "number", 42});
+    ASSERT_TRUE(engine->loadSceneFileNow(engine->sceneFile(0)));
+    EXPECT_EQ(journal().front(), "Z:awake");
+    EXPECT_EQ(engine->find("A")->getComponent<Recorder>()->number, 42);
+    std::string err;
+    EXPECT_FALSE(engine->applyOverride({"", "Recorder", "nothing", 1}, &err));
+    EXPECT_NE(err.find("no setting \"nothing\""), std::string::npos);
+    EXPECT_FALSE(engine->applyOverride({"", "Recorder", "number", "text"}, &err));
+    EXPECT_NE(err.find("expected an integer"), std::string::npos);
+    EXPECT_TRUE(engine->applyOverride({"A", "Recorder", "target", "Keeper"}, &err)) << err;
+    EXPECT_EQ(engine->find("A")->getComponent<Recorder>()->target.get(), engine->find("Keeper"));
+}
+
+}  // namespace bf::test
