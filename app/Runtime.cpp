@@ -1,0 +1,167 @@
+#include "app/Runtime.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/GameWindow.h"
+#include "app/Services.h"
+#include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/math/DateTime.h"
+#include "platform/storage/KeyValueStore.h"
+
+namespace bf {
+
+Runtime::Runtime(Options options) : options_(std::move(options)) {}
+
+Runtime::~Runtime() {
+    // The world goes first, with its moments, while the services it uses still exist.
+    engine_.reset();
+    window_.reset();
+    device_.reset();
+    store_.reset();
+    Log::closeFile();
+}
+
+std::string Runtime::resolveAssetsDir() const {
+    if (!options_.assetsDir.empty()) return options_.assetsDir;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(fs::path("assets") / "scenes" / "build.json", ec)) return "assets";
+#ifdef BF_SOURCE_DIR
+    return std::string(BF_SOURCE_DIR) + "/assets";
+#else
+    return "assets";
+#endif
+}
+
+bool Runtime::setUp(std::string& error) {
+    if (!options_.logFile.empty() && !Log::openFile(options_.logFile)) {
+        error = "--log-file: cannot write \"" + options_.logFile + "\"";
+        return false;
+    }
+    std::string assets = resolveAssetsDir();
+    if (!std::filesystem::is_directory(assets)) {
+        error = "assets folder not found: \"" + assets + "\"";
+        return false;
+    }
+
+    device_ = std::make_unique<Device>();
+    if (options_.online) {
+        device_->setReachabilityOverride(*options_.online ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                                          : NetworkReachability::NotReachable);
+    }
+    if (!options_.now.empty()) {
+        auto t = DateTime::parse(options_.now);
+        if (!t) {
+            error = "--now: not an ISO-8601 date and time: \"" + options_.now + "\"";
+            return false;
+        }
+        device_->setClockOverride(*t);
+    }
+    device_->setLaunchAddress(options_.launchAddress);
+    device_->setOpenerEnabled(!options_.headless);
+
+    std::string dataDir = options_.dataDir.empty() ? KeyValueStore::defaultDataDir() : options_.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    store_ = std::make_unique<KeyValueStore>();
+    if (!store_->open(KeyValueStore::pathIn(dataDir))) {
+        Log::error("Stored progress cannot be opened in \"" + dataDir + "\"; progress will not be kept");
+    }
+
+    EngineConfig cfg;
+    cfg.assetsDir = assets;
+    cfg.seed = options_.seed;
+    cfg.overrides = options_.overrides;
+    engine_ = std::make_unique<Engine>(cfg);
+    engine_->setService<KeyValueStore>(store_.get());
+    engine_->setService<Device>(device_.get());
+
+    ServiceSetup setup;
+    setup.headless = options_.headless;
+    setup.dataDir = dataDir;
+    setup.options = &options_;
+    if (!installServices(*engine_, setup, error)) return false;
+
+    // Every --set must name a known component and setting; each scene then applies it.
+    for (const auto& o : options_.overrides) {
+        std::string why;
+        if (!validateOverride(o, why)) {
+            error = why;
+            return false;
+        }
+    }
+    if (!options_.headless) {
+        window_ = std::make_unique<GameWindow>(*engine_, options_);
+        if (!window_->open(error)) return false;
+    }
+    return true;
+}
+
+bool Runtime::loadStartScene(std::string& error) {
+    std::string file;
+    int index = -1;
+    if (!options_.sceneFile.empty()) {
+        file = options_.sceneFile;
+    } else {
+        index = options_.scene ? *options_.scene : engine_->lowestBuildIndex();
+        if (index >= 0) {
+            file = engine_->sceneFile(index);
+            if (file.empty()) {
+                error = "--scene: no scene with build index " + std::to_string(index);
+                return false;
+            }
+        } else {
+            file = engine_->config().assetsDir + "/scenes/sandbox.json";
+        }
+    }
+    if (!engine_->loadSceneFileNow(file, index)) {
+        error = "cannot load the scene \"" + file + "\" (see the messages above)";
+        return false;
+    }
+    return true;
+}
+
+void Runtime::runHeadless() {
+    const float dt = options_.dt ? *options_.dt : 1.0f / 60.0f;
+    long long frames = 0;
+    if (options_.frames) frames = *options_.frames;
+    else if (options_.seconds) frames = static_cast<long long>(std::ceil(*options_.seconds / dt - 1e-9));
+    else frames = static_cast<long long>(std::ceil(60.0 / dt));  // a minute when no length is given
+    for (long long i = 0; i < frames; ++i) {
+        engine_->runFrame(dt);
+        if (engine_->quitRequested() || device_->quitRequested()) break;
+    }
+}
+
+void Runtime::finish() {
+    engine_->applicationQuit();
+    if (store_->isOpen()) store_->save();
+    if (!options_.dumpState.empty()) {
+        nlohmann::json dump = engine_->dumpState();
+        nlohmann::json stored = nlohmann::json::object();
+        for (const auto& e : store_->dumpAll()) stored[e.key] = storedValueJson(e);
+        dump["stored"] = stored;
+        std::ofstream out(options_.dumpState);
+        if (!out) Log::error("--dump-state: cannot write \"" + options_.dumpState + "\"");
+        else out << dump.dump(2) << "\n";
+    }
+}
+
+int Runtime::run() {
+    std::string error;
+    if (!setUp(error) || !loadStartScene(error)) {
+        std::fprintf(stderr, "brinkfall: %s\n", error.c_str());
+        return 2;
+    }
+    if (window_) window_->run();
+    else runHeadless();
+    finish();
+    return 0;
+}
+
+}  // namespace bf

@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+
+namespace bf {
+
+class Engine;
+class KeyValueStore;
+class Device;
+class GameWindow;
+
+/// Sets up the engine and its services from the command line, runs the frame loop, and reports.
+class Runtime {
+public:
+    explicit Runtime(Options options);
+    ~Runtime();
+
+    /// Runs to the end; returns the process exit status.
+    int run();
+
+private:
+    bool setUp(std::string& error);
+    bool loadStartScene(std::string& error);
+    void runHeadless();
+    void finish();
+    std::string resolveAssetsDir() const;
+
+    Options options_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<Device> device_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<GameWindow> window_;
+};
+
+}  // namespace bf

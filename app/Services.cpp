@@ -1,0 +1,48 @@
+#include "app/Services.h"
+
+#include <memory>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/TypeInfo.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
+#include "platform/storage/KeyValueStore.h"
+
+namespace bf {
+
+bool installServices(Engine& engine, const ServiceSetup& setup, std::string& error) {
+    auto* input = engine.addSystem(std::make_unique<InputSystem>());
+    if (setup.options && !setup.options->inputScript.empty()) {
+        InputScript script;
+        if (!script.load(setup.options->inputScript, error)) {
+            error = "--input-script: " + error;
+            return false;
+        }
+        input->setScript(std::move(script));
+    }
+    return true;
+}
+
+bool validateOverride(const SettingOverride& o, std::string& error) {
+    const TypeInfo* t = TypeRegistry::instance().find(o.component);
+    if (!t) {
+        error = "--set: unknown component \"" + o.component + "\"";
+        return false;
+    }
+    if (!t->field(o.field)) {
+        error = "--set: " + o.component + " has no setting \"" + o.field + "\"";
+        return false;
+    }
+    return true;
+}
+
+nlohmann::json storedValueJson(const StoredEntry& e) {
+    switch (e.type) {
+        case StoredType::Int: return std::stoll(e.value);
+        case StoredType::Float: return std::stod(e.value);
+        default: return e.value;
+    }
+}
+
+}  // namespace bf

@@ -1,0 +1,26 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/Options.h"
+
+namespace bf {
+
+class Engine;
+struct StoredEntry;
+
+/// What the services need to know about the run.
+struct ServiceSetup {
+    bool headless = true;
+    std::string dataDir;
+    const Options* options = nullptr;
+};
+
+/// Adds every platform service (input, physics, navigation, animation, UI, audio, SDKs) to the engine.
+bool installServices(Engine& engine, const ServiceSetup& setup, std::string& error);
+/// Checks that a --set names a known component and setting.
+bool validateOverride(const SettingOverride& o, std::string& error);
+/// A stored value in its own JSON type (number or string).
+nlohmann::json storedValueJson(const StoredEntry& e);
+
+}  // namespace bf
