@@ -1,0 +1,57 @@
+// Frame overhead of the engine: many behaviours, scheduled calls and timed sequences.
+#include <benchmark/benchmark.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Reflect.h"
+
+namespace bf {
+
+class EmptyTicker : public Component {
+    BF_COMPONENT(EmptyTicker)
+public:
+    int ticks = 0;
+    void update() override { ++ticks; }
+};
+BF_REGISTER_COMPONENT(EmptyTicker)
+
+class Busy : public Component {
+    BF_COMPONENT(Busy)
+public:
+    int calls = 0;
+    static void reflect(TypeBuilder<Busy>& t) { t.op("Tick", &Busy::Tick); }
+    void Tick() { ++calls; }
+    Routine Loop() {
+        for (;;) co_await WaitForNextFrame{};
+    }
+};
+BF_REGISTER_COMPONENT(Busy)
+
+static void BM_TenThousandEmptyBehaviours(benchmark::State& state) {
+    Log::setEcho(false);
+    Engine engine;
+    engine.loadEmptyScene();
+    for (int i = 0; i < 10000; ++i) engine.createObject("O")->addComponent<EmptyTicker>();
+    engine.runFrame(1.0f / 60.0f);
+    for (auto _ : state) engine.runFrame(1.0f / 60.0f);
+}
+BENCHMARK(BM_TenThousandEmptyBehaviours)->Unit(benchmark::kMillisecond);
+
+static void BM_ThousandCallsAndThousandSequences(benchmark::State& state) {
+    Log::setEcho(false);
+    Engine engine;
+    engine.loadEmptyScene();
+    for (int i = 0; i < 1000; ++i) {
+        auto* b = engine.createObject("B")->addComponent<Busy>();
+        // Due every frame at 60 frames per second.
+        b->InvokeRepeating("Tick", 0.0f, 1.0f / 60.0f);
+        b->StartCoroutine(b->Loop());
+    }
+    engine.runFrame(1.0f / 60.0f);
+    for (auto _ : state) engine.runFrame(1.0f / 60.0f);
+}
+BENCHMARK(BM_ThousandCallsAndThousandSequences)->Unit(benchmark::kMillisecond);
+
+}  // namespace bf
+
+BENCHMARK_MAIN();
