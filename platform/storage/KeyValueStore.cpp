@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -18,7 +19,6 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <variant>
 
 #include "platform/engine/Log.h"
@@ -131,8 +131,11 @@ struct KeyValueStore::Impl {
     Clock::time_point retryAt;
     Clock::duration retryDelay = RetryDelayMin;
     // Trouble seen while writing, logged by the game thread (Log is not for other threads).
+    // A warning is noted once per run of failures (troubleNoted is reset by a commit that empties the
+    // queue), and troubleWaiting tells the game thread cheaply that there is one to log.
     std::string deferredWarning;
-    bool troubleLogged = false;
+    bool troubleNoted = false;
+    std::atomic<bool> troubleWaiting{false};
 
     ~Impl() { closeDb(); }
 
@@ -164,46 +167,49 @@ struct KeyValueStore::Impl {
         sqlite3_busy_timeout(db, BusyTimeoutMs);
         if (sqlite3_db_readonly(db, "main") == 1) return OpenFailure{false, "the file is read-only"};
 
-        // Write-ahead log: each commit is one append to the log file, readable by other copies of
-        // the game at once, and the file stays whole whenever the process dies.
-        bool wal = false;
+        // Check the file before changing anything in it, so that a file that is not ours is moved
+        // aside untouched.
         {
-            Statement s(db, "PRAGMA journal_mode=WAL");
+            Statement s(db, "PRAGMA quick_check");
             if (!s.ok()) return fail(s.prepareCode(), "cannot read the file");
             rc = sqlite3_step(s.get());
             if (rc != SQLITE_ROW) return fail(rc, "cannot read the file");
-            const unsigned char* mode = sqlite3_column_text(s.get(), 0);
-            wal = mode && std::string(reinterpret_cast<const char*>(mode)) == "wal";
-        }
-        if (!wal) Log::warning("Stored progress: the write-ahead log is not available here; using a rollback journal.");
-        rc = exec(wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
-        if (rc != SQLITE_OK) return fail(rc, "cannot set up the file");
-
-        {
-            Statement s(db, "PRAGMA quick_check");
-            if (!s.ok()) return fail(s.prepareCode(), "cannot check the file");
-            rc = sqlite3_step(s.get());
-            if (rc != SQLITE_ROW) return fail(rc, "cannot check the file");
             const unsigned char* verdict = sqlite3_column_text(s.get(), 0);
             std::string text = verdict ? reinterpret_cast<const char*>(verdict) : "";
             if (text.size() > 200) text = text.substr(0, 200) + "...";
             std::replace(text.begin(), text.end(), '\n', ' ');
             if (text != "ok") return OpenFailure{true, "it failed its integrity check (" + text + ")"};
         }
+        bool fresh = false;
+        if (auto layout = checkLayout(fresh)) return layout;
 
-        // Check the layout, or lay out a new file, in one write transaction so that two copies of the
-        // game starting together do not both create it.
-        rc = exec("BEGIN IMMEDIATE");
-        if (rc != SQLITE_OK) return fail(rc, "cannot lock the file");
-        auto layout = checkOrCreateLayout();
-        if (layout) {
-            exec("ROLLBACK");
-            return layout;
+        // Write-ahead log: each commit is one append to the log file, readable by other copies of
+        // the game at once, and the file stays whole whenever the process dies.
+        bool wal = false;
+        {
+            Statement s(db, "PRAGMA journal_mode=WAL");
+            if (!s.ok()) return fail(s.prepareCode(), "cannot set up the file");
+            rc = sqlite3_step(s.get());
+            if (rc != SQLITE_ROW) return fail(rc, "cannot set up the file");
+            const unsigned char* mode = sqlite3_column_text(s.get(), 0);
+            wal = mode && std::string(reinterpret_cast<const char*>(mode)) == "wal";
         }
-        rc = exec("COMMIT");
-        if (rc != SQLITE_OK) {
-            exec("ROLLBACK");
-            return fail(rc, "cannot lay out the file");
+        if (!wal) Log::warning("Stored progress: the write-ahead log is not available here; using a rollback journal.");
+        rc = exec(wal ? "PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=1048576" : "PRAGMA synchronous=FULL");
+        if (rc != SQLITE_OK) return fail(rc, "cannot set up the file");
+
+        if (fresh) {
+            // Lay out the new file in one write transaction, checking again under the lock, so that
+            // two copies of the game starting together do not both do it.
+            rc = exec("BEGIN IMMEDIATE");
+            if (rc != SQLITE_OK) return fail(rc, "cannot lock the file");
+            auto layout = checkLayout(fresh);
+            if (!layout && fresh) layout = createLayout();
+            if (!layout && exec("COMMIT") != SQLITE_OK) layout = fail(sqlite3_errcode(db), "cannot lay out the file");
+            if (layout) {
+                if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
+                return layout;
+            }
         }
 
         if (auto loaded = loadAll()) return loaded;
@@ -227,7 +233,8 @@ struct KeyValueStore::Impl {
         return sqlite3_column_int64(s.get(), 0);
     }
 
-    std::optional<OpenFailure> checkOrCreateLayout() {
+    // Whether the file is a store of this game (or still empty: fresh). Reads only.
+    std::optional<OpenFailure> checkLayout(bool& fresh) {
         int rc = SQLITE_OK;
         const int64_t appId = pragmaInt("PRAGMA application_id", rc);
         if (rc != SQLITE_OK) return fail(rc, "cannot read the file's header");
@@ -236,13 +243,8 @@ struct KeyValueStore::Impl {
         const int64_t objects = pragmaInt("SELECT count(*) FROM sqlite_schema", rc);
         if (rc != SQLITE_OK) return fail(rc, "cannot read the file's tables");
 
-        if (appId == 0 && version == 0 && objects == 0) {
-            rc = exec("CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID");
-            if (rc == SQLITE_OK) rc = exec(("PRAGMA application_id=" + std::to_string(ApplicationId)).c_str());
-            if (rc == SQLITE_OK) rc = exec(("PRAGMA user_version=" + std::to_string(LayoutVersion)).c_str());
-            if (rc != SQLITE_OK) return fail(rc, "cannot lay out the file");
-            return std::nullopt;
-        }
+        fresh = appId == 0 && version == 0 && objects == 0;
+        if (fresh) return std::nullopt;
         if (appId != ApplicationId) return OpenFailure{true, "it is not a store of this game"};
         if (version != LayoutVersion) {
             return OpenFailure{true, "its layout version " + std::to_string(version) + " is not known"};
@@ -253,6 +255,14 @@ struct KeyValueStore::Impl {
             f.damaged = true;
             return f;
         }
+        return std::nullopt;
+    }
+
+    std::optional<OpenFailure> createLayout() {
+        int rc = exec("CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID");
+        if (rc == SQLITE_OK) rc = exec(("PRAGMA application_id=" + std::to_string(ApplicationId)).c_str());
+        if (rc == SQLITE_OK) rc = exec(("PRAGMA user_version=" + std::to_string(LayoutVersion)).c_str());
+        if (rc != SQLITE_OK) return fail(rc, "cannot lay out the file");
         return std::nullopt;
     }
 
@@ -365,9 +375,16 @@ struct KeyValueStore::Impl {
         if (ok) return true;
         const std::string why = std::string("cannot ") + step + " " + path + " (" + dbError() + ")";
         if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
-        std::lock_guard lock(queueMutex);
-        for (auto& [key, v] : batch) queue.try_emplace(key, std::move(v));
-        if (deferredWarning.empty()) deferredWarning = why;
+        {
+            std::lock_guard lock(queueMutex);
+            for (auto& [key, v] : batch) queue.try_emplace(key, std::move(v));
+            if (!troubleNoted) {
+                troubleNoted = true;
+                deferredWarning = why;
+                troubleWaiting = true;
+            }
+        }
+        wake.notify_one();  // the writer may be idle when save() put these back
         return false;
     }
 
@@ -385,6 +402,7 @@ struct KeyValueStore::Impl {
         std::lock_guard lock(queueMutex);
         inFlight = 0;
         lastCommit = Clock::now();
+        if (ok && queue.empty()) troubleNoted = false;
         return ok;
     }
 
@@ -435,18 +453,13 @@ struct KeyValueStore::Impl {
 
     // Logs trouble noted by the writer, once per run of failures. Game thread.
     void reportTrouble() {
+        if (!troubleWaiting.exchange(false)) return;
         std::string warning;
         {
             std::lock_guard lock(queueMutex);
-            if (deferredWarning.empty()) {
-                if (queue.empty()) troubleLogged = false;
-                return;
-            }
             warning.swap(deferredWarning);
-            if (troubleLogged) return;
-            troubleLogged = true;
         }
-        Log::warning("Stored progress: " + warning + "; the writes are kept and tried again.");
+        if (!warning.empty()) Log::warning("Stored progress: " + warning + "; the writes are kept and tried again.");
     }
 
     // The game thread's write of one key (already in values): queued for the writer thread.
@@ -458,10 +471,8 @@ struct KeyValueStore::Impl {
             wasEmpty = queue.empty();
             queue[key] = v;
         }
-        if (wasEmpty) {
-            wake.notify_one();
-            reportTrouble();
-        }
+        if (wasEmpty) wake.notify_one();
+        reportTrouble();
     }
 
     // Commits everything and syncs the file to the disk. Game thread.
@@ -477,6 +488,7 @@ struct KeyValueStore::Impl {
         {
             std::lock_guard lock(queueMutex);
             lastCommit = Clock::now();
+            if (committed && queue.empty()) troubleNoted = false;
         }
         reportTrouble();
         if (!committed) {
@@ -527,7 +539,8 @@ bool KeyValueStore::open(const std::string& path) {
     m.values.clear();
     m.queue.clear();
     m.deferredWarning.clear();
-    m.troubleLogged = false;
+    m.troubleNoted = false;
+    m.troubleWaiting = false;
     m.path = path;
 
     std::error_code ec;

@@ -21,13 +21,14 @@ struct StoredEntry {
 /// kept in an SQLite file in the data folder.
 ///
 /// Reads come from an in-memory copy, so a write is seen at once by every later read. A write returns
-/// at once; a writer thread commits it to the file right away (a write-ahead-log commit, about 0.2 ms
-/// later), gathering a burst of writes into one commit at most every 10 ms. So a write that returned
-/// is in the file within a few milliseconds, and at most about a second later while the file is busy
-/// or refuses writes: from then on it survives the game being killed. save() commits everything still
-/// queued and forces the file to the disk itself (it then survives a power cut) before it returns;
-/// close() saves. A kill at any moment leaves a file holding every key it held before the last
-/// committed write: each commit is atomic and commits land in the order the writes were made.
+/// at once (the game thread never waits for the disk); a writer thread commits it to the file right
+/// away as a write-ahead-log commit (about 0.2 ms later), gathering a burst of writes into one commit
+/// at most every 10 ms. So a write that returned is in the file within milliseconds, and from then on
+/// it survives the game being killed. While another copy of the game holds the file or the disk refuses
+/// writes, they wait in memory and are retried every second or two. save() commits everything
+/// still queued and forces the file to the disk itself (it then survives a power cut) before it
+/// returns; close() saves. A kill at any moment leaves a file holding every key it held before the
+/// last committed write: each commit is atomic, and commits land in the order the writes were made.
 ///
 /// Each key holds one value of one type; writing a key with another type replaces it. Reading a key
 /// that is absent, or that holds a value of another type, gives the default passed to the read.
@@ -36,8 +37,7 @@ struct StoredEntry {
 /// aside as "<file>.damaged-<n>" (with its "-wal" and "-shm" companions) with a warning, and play starts
 /// with an empty store. When the file cannot be opened or created at all, an error is logged and the
 /// store keeps working in memory only. Two copies of the game may use the same file at once: each sees
-/// the other's writes the next time it opens the file. Writes the file refuses (busy, disk full) are
-/// kept and retried with a growing delay, with one warning per run of failures.
+/// the other's writes the next time it opens the file. One warning is logged per run of refused writes.
 ///
 /// Use a store from one thread (the game thread). A process that forks must not use the parent's open
 /// store in the child.

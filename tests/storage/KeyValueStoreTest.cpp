@@ -267,6 +267,32 @@ TEST_F(StoreTest, TwoProcessesWritingAtOnceLoseNothing) {
     EXPECT_FALSE(loggedAnyStoreTrouble());
 }
 
+TEST_F(StoreTest, AFileLockedByAnotherCopyDelaysWritesButLosesNone) {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(file));
+    // Another copy of the game holds the write lock for longer than the store waits.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const auto before = Clock::now();
+    s.setInt("Coins", 1);
+    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(200));  // the game thread never waits
+    EXPECT_EQ(s.getInt("Coins"), 1);
+    EXPECT_FALSE(s.save());  // waits about a second for the lock, then gives up
+    EXPECT_GT(s.pendingWrites(), 0u);
+    EXPECT_TRUE(loggedWarningWith("kept and tried again"));
+    s.setInt("Coins", 2);
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    waitUntilInFile(s);
+    KeyValueStore reader;
+    ASSERT_TRUE(reader.open(file));
+    EXPECT_EQ(reader.getInt("Coins"), 2);
+    EXPECT_TRUE(s.save());
+}
+
 // The child of the kill test: writes keys "w<i>" = i and "Counter" = i for ever, in bursts, and
 // reports each i through the pipe once its set calls have returned.
 [[noreturn]] void writeUntilKilled(const std::string& file, int fd) {
