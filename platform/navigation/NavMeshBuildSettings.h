@@ -5,8 +5,7 @@ namespace bf {
 /// How the walkable ground is cut into regions before it becomes polygons.
 enum class NavRegionPartition {
     Watershed,  ///< Best polygons for open ground; the slowest.
-    Monotone,   ///< Fastest; long thin polygons.
-    Layers,     ///< In between; good with many small obstacles.
+    Monotone,   ///< Faster; long thin polygons.
 };
 
 /// The agent shape and sampling a navigation mesh is built for.
@@ -19,7 +18,8 @@ struct NavMeshBuildSettings {
     float stepHeight = 0.4f;
     /// Steepest walkable slope, in degrees.
     float maxSlope = 45.0f;
-    /// Horizontal size of a sampling cell; smaller is more exact and slower.
+    /// Horizontal size of a sampling cell; smaller is more exact and slower. The default makes the
+    /// agent radius exactly three cells.
     float cellSize = 1.0f / 6.0f;
     /// Vertical size of a sampling cell.
     float cellHeight = 0.1f;

@@ -142,8 +142,9 @@ bool NavMeshBuilder::build(const NavMeshBuildInput& input, const NavMeshBuildSet
                               cfg.walkableClimb)) {
         return fail("rasterising the triangles");
     }
+    // No ledge filtering: keeping the agent radius off every edge (below) already keeps agents off
+    // drops, and without it the walkable ground ends exactly a radius from an edge, not a cell more.
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
@@ -163,9 +164,6 @@ bool NavMeshBuilder::build(const NavMeshBuildInput& input, const NavMeshBuildSet
             break;
         case NavRegionPartition::Monotone:
             regionsOk = rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
-            break;
-        case NavRegionPartition::Layers:
-            regionsOk = rcBuildLayerRegions(&ctx, *chf, 0, cfg.minRegionArea);
             break;
     }
     if (!regionsOk) return fail("building regions");

@@ -7,7 +7,8 @@ namespace bf {
 struct NavMeshHit {
     /// The point on the mesh.
     Vector3 position;
-    /// For a ray: the normal of the edge it stopped at (zero when it got through).
+    /// For a ray: the normal of the edge it stopped at, pointing back into the walkable side
+    /// (zero when it got through).
     Vector3 normal;
     /// Distance from the query point (or ray start) to position.
     float distance = 0.0f;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <cfloat>
 #include <cmath>
 #include <utility>
@@ -32,6 +33,8 @@ constexpr float kResumeMargin = 0.3f;
 constexpr float kOnMeshTolerance = 0.1f;
 // Position changes below this are ignored by setAgentPosition.
 constexpr float kMoveEpsilon = 1e-4f;
+// Updates after which the remembered length of an agent's far path is worked out again.
+constexpr int kTailRefreshUpdates = 30;
 // Below this fraction of its slow-down radius DetourCrowd's own braking is no longer undone.
 constexpr float kMinCrowdSlowdown = 0.2f;
 
@@ -47,53 +50,33 @@ float horizontalDistance(const float* a, const float* b) {
 
 bool validArea(int area) { return area >= 0 && area < NavAreas::Count; }
 
+// The box around a polygon and its height detail: min corner in box[0..2], max in box[3..5].
+void polyDetailBounds(const dtMeshTile* tile, const dtPoly* poly, float* box) {
+    dtVset(box, FLT_MAX, FLT_MAX, FLT_MAX);
+    dtVset(box + 3, -FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (int k = 0; k < poly->vertCount; ++k) {
+        dtVmin(box, &tile->verts[poly->verts[k] * 3]);
+        dtVmax(box + 3, &tile->verts[poly->verts[k] * 3]);
+    }
+    const dtPolyDetail& pd = tile->detailMeshes[poly - tile->polys];
+    for (unsigned int k = 0; k < pd.vertCount; ++k) {
+        dtVmin(box, &tile->detailVerts[(pd.vertBase + k) * 3]);
+        dtVmax(box + 3, &tile->detailVerts[(pd.vertBase + k) * 3]);
+    }
+}
+
 // Nearest point of the polygons in a box, by true (3D) distance over the height detail triangles.
 class NearestPolyQuery final : public dtPolyQuery {
 public:
-    NearestPolyQuery(const float* point, float maxDistance, int areaMask)
-        : mask_(areaMask), maxD2_(maxDistance * maxDistance) {
+    // bounds: per polygon of the mesh's one tile, min and max corners of its height detail (or null).
+    NearestPolyQuery(const float* point, float maxDistance, int areaMask, const float* bounds)
+        : bounds_(bounds), mask_(areaMask), maxD2_(maxDistance * maxDistance) {
         dtVcopy(point_, point);
     }
 
     void process(const dtMeshTile* tile, dtPoly** polys, dtPolyRef* refs, int count) override {
-        for (int i = 0; i < count; ++i) {
-            const dtPoly* poly = polys[i];
-            if (poly->getType() != DT_POLYTYPE_GROUND) continue;
-            if (!NavAreas::inMask(poly->getArea(), mask_)) continue;
-            // Horizontal bound first: the detail triangles lie inside the polygon's outline.
-            float mnx = FLT_MAX, mxx = -FLT_MAX, mnz = FLT_MAX, mxz = -FLT_MAX;
-            for (int k = 0; k < poly->vertCount; ++k) {
-                const float* v = &tile->verts[poly->verts[k] * 3];
-                mnx = std::min(mnx, v[0]);
-                mxx = std::max(mxx, v[0]);
-                mnz = std::min(mnz, v[2]);
-                mxz = std::max(mxz, v[2]);
-            }
-            const float dx = std::max({mnx - point_[0], 0.0f, point_[0] - mxx});
-            const float dz = std::max({mnz - point_[2], 0.0f, point_[2] - mxz});
-            const float bound = dx * dx + dz * dz;
-            if (bound > maxD2_ || bound >= bestD2_) continue;
-
-            const unsigned int ip = static_cast<unsigned int>(poly - tile->polys);
-            const dtPolyDetail& pd = tile->detailMeshes[ip];
-            for (int j = 0; j < pd.triCount; ++j) {
-                const unsigned char* t = &tile->detailTris[(pd.triBase + static_cast<unsigned int>(j)) * 4];
-                const float* v[3];
-                for (int k = 0; k < 3; ++k) {
-                    v[k] = t[k] < poly->vertCount
-                               ? &tile->verts[poly->verts[t[k]] * 3]
-                               : &tile->detailVerts[(pd.vertBase + (t[k] - poly->vertCount)) * 3];
-                }
-                float c[3];
-                dtClosestPtPointTriangle(c, point_, v[0], v[1], v[2]);
-                const float d2 = dtVdistSqr(c, point_);
-                if (d2 <= maxD2_ && d2 < bestD2_) {
-                    bestD2_ = d2;
-                    dtVcopy(best_, c);
-                    bestRef_ = refs[i];
-                    bestArea_ = poly->getArea();
-                }
-            }
+        for (int first = 0; first < count; first += kBatch) {
+            processChunk(tile, polys + first, refs + first, std::min(kBatch, count - first));
         }
     }
 
@@ -104,6 +87,70 @@ public:
     int area() const { return bestArea_; }
 
 private:
+    // Detour hands polygons over in batches of this many (any count works, in chunks).
+    static constexpr int kBatch = 32;
+
+    void processChunk(const dtMeshTile* tile, dtPoly** polys, dtPolyRef* refs, int count) {
+        // Lower bounds first (the box around each polygon's height detail), then the polygons
+        // nearest first, so that most of them are ruled out without touching their triangles.
+        struct Candidate {
+            float bound;
+            int index;
+        };
+        Candidate candidates[kBatch];
+        int n = 0;
+        for (int i = 0; i < count; ++i) {
+            const dtPoly* poly = polys[i];
+            if (poly->getType() != DT_POLYTYPE_GROUND) continue;
+            if (!NavAreas::inMask(poly->getArea(), mask_)) continue;
+            float box[6];
+            const float* b = bounds_ ? &bounds_[(poly - tile->polys) * 6] : (polyDetailBounds(tile, poly, box), box);
+            const float bound = boxDistanceSqr(b, b + 3);
+            if (bound > maxD2_ || bound >= bestD2_) continue;
+            int j = n++;
+            for (; j > 0 && candidates[j - 1].bound > bound; --j) candidates[j] = candidates[j - 1];
+            candidates[j] = {bound, i};
+        }
+        for (int c = 0; c < n; ++c) {
+            if (candidates[c].bound >= bestD2_) break;
+            const int i = candidates[c].index;
+            const dtPoly* poly = polys[i];
+            const dtPolyDetail& pd = tile->detailMeshes[poly - tile->polys];
+            for (int j = 0; j < pd.triCount; ++j) {
+                const unsigned char* t = &tile->detailTris[(pd.triBase + static_cast<unsigned int>(j)) * 4];
+                const float* v[3];
+                float mn[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, mx[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+                for (int k = 0; k < 3; ++k) {
+                    v[k] = t[k] < poly->vertCount
+                               ? &tile->verts[poly->verts[t[k]] * 3]
+                               : &tile->detailVerts[(pd.vertBase + (t[k] - poly->vertCount)) * 3];
+                    dtVmin(mn, v[k]);
+                    dtVmax(mx, v[k]);
+                }
+                if (boxDistanceSqr(mn, mx) >= bestD2_) continue;
+                float closest[3];
+                dtClosestPtPointTriangle(closest, point_, v[0], v[1], v[2]);
+                const float d2 = dtVdistSqr(closest, point_);
+                if (d2 <= maxD2_ && d2 < bestD2_) {
+                    bestD2_ = d2;
+                    dtVcopy(best_, closest);
+                    bestRef_ = refs[i];
+                    bestArea_ = poly->getArea();
+                }
+            }
+        }
+    }
+
+    float boxDistanceSqr(const float* mn, const float* mx) const {
+        float d2 = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const float d = std::max({mn[k] - point_[k], 0.0f, point_[k] - mx[k]});
+            d2 += d * d;
+        }
+        return d2;
+    }
+
+    const float* bounds_;
     float point_[3];
     int mask_;
     float maxD2_;
@@ -133,8 +180,15 @@ struct AgentSlot {
     Vector3 destination;
     bool arrived = false;
     Vector3 stopPosition;
+    // Cached remaining distance (valid while remainingStamp matches the world's stamp).
     mutable uint64_t remainingStamp = 0;
     mutable float remaining = 0.0f;
+    // Remembered length of the path beyond the crowd's last known corner tailFrom.
+    uint32_t pathEpoch = 1;  // bumped whenever the path is replaced
+    mutable uint32_t tailEpoch = 0;
+    mutable int tailAge = 0;
+    mutable float tailFrom[3] = {0, 0, 0};
+    mutable float tailLength = 0.0f;
 };
 
 bool targetPending(const dtCrowdAgent* ag) {
@@ -168,6 +222,7 @@ struct NavigationWorld::Impl {
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
     float meshMin[3] = {0, 0, 0};
     float meshMax[3] = {0, 0, 0};
+    std::vector<float> polyBounds;  // six floats per polygon of the tile (see polyDetailBounds)
     int crowdCapacity = 0;
     int crowdUsed = 0;
     std::vector<AgentSlot> slots;
@@ -179,7 +234,7 @@ struct NavigationWorld::Impl {
     bool filterWarned = false;
     // Bumped by every change that can move an agent or its path (invalidates cached distances).
     uint64_t stamp = 1;
-    mutable std::vector<std::pair<int, dtQueryFilter>> filterCache;
+    mutable std::deque<std::pair<int, dtQueryFilter>> filterCache;  // deque: references stay valid
 
     Impl() {
         areaCosts.fill(1.0f);
@@ -245,19 +300,23 @@ struct NavigationWorld::Impl {
     // The mesh point nearest point within maxDistance, over areas in mask (check found()).
     NearestPolyQuery nearest(const Vector3& point, float maxDistance, int mask) const {
         const float d = std::clamp(std::isfinite(maxDistance) ? maxDistance : 1e6f, 0.0f, 1e6f);
-        NearestPolyQuery result(f3(point), d, mask);
+        NearestPolyQuery result(f3(point), d, mask, polyBounds.empty() ? nullptr : polyBounds.data());
         if (!query) return result;
-        // Only the part of the search box over the mesh matters (Detour walks its tile grid over the box).
-        float lo[3], hi[3], center[3], half[3];
+        searchBox(point, Vector3(d, d, d), mask, result);
+        return result;
+    }
+
+    void searchBox(const Vector3& point, const Vector3& halfSize, int mask, NearestPolyQuery& result) const {
+        // Only the part of the box over the mesh matters (Detour walks its tile grid under the box).
+        float center[3], half[3];
         for (int i = 0; i < 3; ++i) {
-            lo[i] = std::max(f3(point)[i] - d, meshMin[i]);
-            hi[i] = std::min(f3(point)[i] + d, meshMax[i]);
-            if (!(lo[i] <= hi[i])) return result;
-            center[i] = (lo[i] + hi[i]) * 0.5f;
-            half[i] = (hi[i] - lo[i]) * 0.5f + 1e-4f;
+            const float lo = std::max(point[i] - halfSize[i], meshMin[i]);
+            const float hi = std::min(point[i] + halfSize[i], meshMax[i]);
+            if (!(lo <= hi)) return;
+            center[i] = (lo + hi) * 0.5f;
+            half[i] = (hi - lo) * 0.5f + 1e-4f;
         }
         query->queryPolygons(center, half, &filterFor(mask), &result);
-        return result;
     }
 
     float straightPath(const float* start, const float* end, const dtPolyRef* path, int npath,
@@ -297,7 +356,7 @@ struct NavigationWorld::Impl {
         p.height = std::max(s.params.height, 0.01f);
         p.maxAcceleration = std::max(s.params.acceleration, 0.0f);
         p.maxSpeed = std::max(maxSpeed, 0.0f);
-        p.collisionQueryRange = p.radius * 12.0f;
+        p.collisionQueryRange = p.radius * 8.0f;
         p.pathOptimizationRange = p.radius * 30.0f;
         // Less important agents (higher numbers) keep more apart from the others.
         p.separationWeight = 2.0f * static_cast<float>(std::clamp(s.params.avoidancePriority, 0, 99)) / 99.0f;
@@ -325,9 +384,9 @@ struct NavigationWorld::Impl {
         crowdCapacity = capacity;
         crowdUsed = 0;
         // Avoidance qualities Low, Medium, Good, High.
-        const unsigned char divs[4] = {5, 5, 7, 7};
-        const unsigned char rings[4] = {2, 2, 2, 3};
-        const unsigned char depth[4] = {1, 2, 3, 3};
+        const unsigned char divs[4] = {5, 5, 5, 7};
+        const unsigned char rings[4] = {1, 2, 2, 2};
+        const unsigned char depth[4] = {1, 1, 2, 3};
         for (int q = 0; q < 4; ++q) {
             dtObstacleAvoidanceParams params = *crowd->getObstacleAvoidanceParams(0);
             params.velBias = 0.5f;
@@ -391,6 +450,7 @@ struct NavigationWorld::Impl {
         dtVset(ag->disp, 0, 0, 0);
         crowd->resetMoveTarget(s.crowdIndex);
         s.arrived = false;
+        ++s.pathEpoch;
         ++stamp;
     }
 
@@ -405,6 +465,7 @@ struct NavigationWorld::Impl {
         s.destination = at;
         s.hasDestination = true;
         s.arrived = false;
+        ++s.pathEpoch;
         ++stamp;
         return true;
     }
@@ -449,31 +510,38 @@ struct NavigationWorld::Impl {
         ++stamp;
     }
 
-    float cornerRemaining(const dtCrowdAgent* ag, bool& exact) const {
-        exact = true;
-        if (ag->ncorners == 0) return dtVdist(ag->npos, ag->corridor.getTarget());
+    // Distance left along the agent's path. The crowd keeps the next few corners; the length of the
+    // path beyond the last of them is remembered and worked out again only when that corner changes
+    // (or every so often, as the crowd may shorten the path further ahead).
+    float remainingDistance(const AgentSlot& s, const dtCrowdAgent* ag) const {
+        if (s.remainingStamp == stamp) return s.remaining;
+        s.remainingStamp = stamp;
+        if (ag->ncorners == 0) return s.remaining = dtVdist(ag->npos, ag->corridor.getTarget());
         float sum = dtVdist(ag->npos, &ag->cornerVerts[0]);
         for (int i = 1; i < ag->ncorners; ++i) sum += dtVdist(&ag->cornerVerts[(i - 1) * 3], &ag->cornerVerts[i * 3]);
-        exact = (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
-        return sum;
-    }
+        if (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) return s.remaining = sum;
 
-    float fullRemaining(const AgentSlot& s, const dtCrowdAgent* ag) const {
-        if (s.remainingStamp == stamp) return s.remaining;
-        s.remaining = straightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(),
-                                   ag->corridor.getPathCount(), nullptr);
-        s.remainingStamp = stamp;
-        return s.remaining;
-    }
-
-    // Remaining distance good enough for braking and arrival: exact near the end, a lower bound far away.
-    float steeringRemaining(const AgentSlot& s, const dtCrowdAgent* ag) const {
-        bool exact = false;
-        const float quick = cornerRemaining(ag, exact);
-        if (exact) return quick;
-        const float accel = std::max(s.params.acceleration, 0.01f);
-        const float reach = s.params.stoppingDistance + s.params.speed * s.params.speed / (2.0f * accel) + 0.5f;
-        return quick > reach ? quick : fullRemaining(s, ag);
+        const float* last = &ag->cornerVerts[(ag->ncorners - 1) * 3];
+        if (s.tailAge < kTailRefreshUpdates && s.tailEpoch == s.pathEpoch && dtVdistSqr(s.tailFrom, last) < 1e-8f) {
+            return s.remaining = sum + s.tailLength;
+        }
+        static thread_local std::vector<Vector3> corners;
+        corners.clear();
+        const float full = straightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(),
+                                        ag->corridor.getPathCount(), &corners);
+        s.tailEpoch = s.pathEpoch - 1;  // invalid unless the crowd's last corner is found below
+        float tail = 0.0f;
+        for (size_t i = corners.size(); i-- > 1;) {
+            tail += Vector3::distance(corners[i - 1], corners[i]);
+            if (dtVdistSqr(f3(corners[i - 1]), last) < 1e-8f) {
+                dtVcopy(s.tailFrom, last);
+                s.tailLength = tail;
+                s.tailEpoch = s.pathEpoch;
+                s.tailAge = 0;
+                break;
+            }
+        }
+        return s.remaining = full;
     }
 
     static float arriveDistance(const AgentSlot& s) { return std::max(s.params.stoppingDistance, kArriveEpsilon); }
@@ -490,6 +558,7 @@ struct NavigationWorld::Impl {
         dtVset(ag->vel, 0, 0, 0);
         dtVset(ag->nvel, 0, 0, 0);
         dtVset(ag->dvel, 0, 0, 0);
+        ++stamp;
     }
 
     void update(float dt) {
@@ -504,7 +573,7 @@ struct NavigationWorld::Impl {
                 avoid = false;
                 s.stopPosition = v3(ag->npos);
             } else if (s.hasDestination && pathReady(ag)) {
-                const float remaining = steeringRemaining(s, ag);
+                const float remaining = remainingDistance(s, ag);
                 if (s.arrived && remaining > arriveDistance(s) + kResumeMargin) s.arrived = false;
                 if (!s.arrived && remaining <= arriveDistance(s)) arrive(s, ag, remaining);
                 if (s.arrived) {
@@ -535,6 +604,7 @@ struct NavigationWorld::Impl {
         for (AgentSlot& s : slots) {
             dtCrowdAgent* ag = crowdAgent(s);
             if (!ag || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+            ++s.tailAge;
             if (s.stopped) {
                 // Others may have pushed it: stopped agents stay put.
                 ag->corridor.movePosition(f3(s.stopPosition), query.get(), crowd->getFilter(ag->params.queryFilterType));
@@ -546,7 +616,7 @@ struct NavigationWorld::Impl {
                 dtVset(ag->vel, 0, 0, 0);
                 dtVset(ag->dvel, 0, 0, 0);
             } else if (s.hasDestination && pathReady(ag)) {
-                const float remaining = steeringRemaining(s, ag);
+                const float remaining = remainingDistance(s, ag);
                 if (remaining <= arriveDistance(s)) arrive(s, ag, remaining);
             }
         }
@@ -587,6 +657,10 @@ bool NavigationWorld::build(const NavMeshBuildInput& input, const NavMeshBuildSe
     if (const dtMeshTile* tile = static_cast<const dtNavMesh*>(m.mesh.get())->getTile(0); tile && tile->header) {
         dtVcopy(m.meshMin, tile->header->bmin);
         dtVcopy(m.meshMax, tile->header->bmax);
+        m.polyBounds.resize(static_cast<size_t>(tile->header->polyCount) * 6);
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            polyDetailBounds(tile, &tile->polys[i], &m.polyBounds[static_cast<size_t>(i) * 6]);
+        }
     }
     int enabled = 0;
     for (const AgentSlot& s : m.slots) enabled += s.alive && s.enabled ? 1 : 0;
@@ -606,6 +680,7 @@ void NavigationWorld::clear() {
     m.query.reset();
     m.mesh.reset();
     m.data.clear();
+    m.polyBounds.clear();
     m.areaFlags.fill(0);
     m.filterCache.clear();
     for (AgentSlot& s : m.slots) {
@@ -865,6 +940,7 @@ void NavigationWorld::resetAgentPath(NavAgentId id) {
     s->hasDestination = false;
     s->arrived = false;
     if (m.crowdAgent(*s)) m.crowd->resetMoveTarget(s->crowdIndex);
+    ++s->pathEpoch;
     ++m.stamp;
 }
 
@@ -893,7 +969,7 @@ float NavigationWorld::agentRemainingDistance(NavAgentId id) const {
     if (!s->hasDestination) return 0.0f;
     const dtCrowdAgent* ag = impl_->crowdAgent(*s);
     if (!ag || !pathReady(ag)) return Mathf::Infinity;
-    return impl_->fullRemaining(*s, ag);
+    return impl_->remainingDistance(*s, ag);
 }
 
 std::vector<Vector3> NavigationWorld::agentPathCorners(NavAgentId id) const {
@@ -947,6 +1023,7 @@ void NavigationWorld::setAgentPosition(NavAgentId id, const Vector3& position) {
         if (horizontalDistance(at, target) <= 0.5f * radius && std::fabs(at[1] - target[1]) <= Impl::snapDistance(s->params)) {
             dtVcopy(ag->npos, at);
             ag->boundary.reset();
+            ++s->pathEpoch;
             ++m.stamp;
             return;
         }
