@@ -1,0 +1,57 @@
+#pragma once
+#include <string>
+
+#include "platform/math/Vector2.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/TextAnchor.h"
+
+namespace bf {
+
+/// A text label in a UI rectangle: its text (with simple markup when richText is on: <b>,
+/// <i>, <color=#RRGGBB>, <size=N>), colour, size in canvas units, alignment, wrapping and an
+/// optional outline and drop shadow. Labels do not catch pointers unless raycastTarget is set.
+class Text : public Graphic {
+    BF_COMPONENT(Text)
+public:
+    /// An empty white label that does not catch pointers.
+    Text();
+    /// The settings scenes give (and the state dump shows).
+    static void reflect(TypeBuilder<Text>& t);
+
+    /// What the label shows (with markup when richText is on).
+    std::string text;
+    /// Height of a line in canvas units.
+    float fontSize = 28.0f;
+    /// Where the lines sit in the rectangle.
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    /// Bold face for the whole label.
+    bool bold = false;
+    /// Breaks lines between words to fit the rectangle's width.
+    bool wrap = true;
+    /// Reads the markup tags; off: they are shown as they are.
+    bool richText = true;
+    /// Line height as a multiple of the font size.
+    float lineSpacing = 1.0f;
+    /// Draws an outline around the letters.
+    bool outline = false;
+    /// The outline's colour.
+    Color outlineColor = Color::black();
+    /// Outline thickness in canvas units.
+    float outlineWidth = 2.0f;
+    /// Draws a drop shadow under the letters.
+    bool shadow = false;
+    /// The shadow's colour.
+    Color shadowColor{0.0f, 0.0f, 0.0f, 0.5f};
+    /// Shadow offset in canvas units (y up).
+    Vector2 shadowOffset{2.0f, -2.0f};
+
+    /// Replaces the text.
+    void setText(std::string value) { text = std::move(value); }
+    /// The text without markup.
+    std::string plainText() const;
+
+    /// Draws the lines in the rectangle.
+    void paint(UiPainter& painter, const UiPaintArgs& args) const override;
+};
+
+}  // namespace bf

@@ -1,0 +1,38 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Vector2.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/TextAnchor.h"
+
+namespace bf {
+
+/// A run of text placed in its rectangle: the top-left corner in pixels from the rectangle's
+/// top-left corner (y down), and its size in pixels.
+struct PlacedRun {
+    std::string text;
+    Vector2 position;
+    float size = 0.0f;
+    bool bold = false;
+    Color color;
+};
+
+/// Lays styled runs out in a rectangle: lines broken at newlines and, when wrapping, between
+/// words; each line aligned across, the block aligned up or down.
+class TextLayout {
+public:
+    /// Measures a run: its width and height in pixels at a pixel size.
+    using Measure = std::function<Vector2(std::string_view, float sizePx, bool bold)>;
+
+    /// Places runs (sizes already in pixels) in a width x height pixel rectangle.
+    static std::vector<PlacedRun> layout(const std::vector<TextRun>& runs, float width, float height, TextAnchor anchor,
+                                         bool wrap, const Measure& measure, float lineSpacing = 1.0f);
+    /// A measure for when no font is loaded (headless): every character 0.55 of the size wide.
+    static Vector2 estimate(std::string_view text, float sizePx, bool bold);
+};
+
+}  // namespace bf
