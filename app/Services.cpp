@@ -5,14 +5,30 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeInfo.h"
+#include "platform/animation/AnimationSystem.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioMixerService.h"
+#include "platform/audio/ClipSynth.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace bf {
 
 bool installServices(Engine& engine, const ServiceSetup& setup, std::string& error) {
     auto* input = engine.addSystem(std::make_unique<InputSystem>());
+    engine.addSystem(std::make_unique<UiSystem>());
+    engine.addSystem(std::make_unique<PhysicsSystem>());
+    engine.addSystem(std::make_unique<NavigationSystem>());
+    engine.addSystem(std::make_unique<AnimationSystem>());
+    auto* audio = engine.addSystem(std::make_unique<AudioMixerService>(
+        AudioDevice::create(setup.headless ? AudioBackend::Null : AudioBackend::Mixer)));
+    ClipSynth::addAll(audio->clips());
+    audio->preloadClips();
+    audio->setRealTimeSource([&engine] { return engine.realTime(); });
     if (setup.options && !setup.options->inputScript.empty()) {
         InputScript script;
         if (!script.load(setup.options->inputScript, error)) {

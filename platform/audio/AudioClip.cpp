@@ -12,7 +12,7 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
       samples_(std::move(samples)) {
     samples_.resize(samples_.size() - samples_.size() % static_cast<size_t>(channels_));
     for (float& s : samples_) {
-        if (!std::isfinite(s)) s = 0.0f;
+        if (s - s != 0.0f) s = 0.0f;  // infinite or NaN
     }
 }
 
@@ -35,7 +35,10 @@ float AudioClip::sample(size_t frame, int channel) const {
 
 float AudioClip::peak() const {
     float p = 0.0f;
-    for (float s : samples_) p = std::fmax(p, std::fabs(s));
+    for (float s : samples_) {
+        const float a = std::fabs(s);
+        p = a > p ? a : p;
+    }
     return p;
 }
 

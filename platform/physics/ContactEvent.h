@@ -13,7 +13,8 @@ enum class ContactPhase : uint8_t {
     End     ///< They stopped touching, or one was disabled, removed or lost its body.
 };
 
-/// A contact between two colliders in the last step. A is the collider created first.
+/// A contact between two colliders in the last step. A is the older of the two: created first, or
+/// the one whose body or trigger flag changed least recently.
 struct ContactEvent {
     ContactPhase phase = ContactPhase::Begin;
     ColliderId colliderA;

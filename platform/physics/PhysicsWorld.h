@@ -39,6 +39,7 @@ namespace bf {
 /// Everything is single-threaded and deterministic: the same calls give the same results bit for bit.
 class PhysicsWorld {
 public:
+    /// An empty world with gravity (0, -9.81, 0) and every layer touching every other.
     PhysicsWorld();
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -46,10 +47,12 @@ public:
 
     // ---- World -----------------------------------------------------------------------------
 
-    /// Advances the world by one fixed step of dt seconds, then collects its events.
+    /// Advances the world by one fixed step of dt seconds, then collects its events (which
+    /// replace the last step's). A dt of 0 or less does nothing.
     void step(float dt);
     /// World gravity, (0, -9.81, 0) by default.
     void setGravity(const Vector3& gravity);
+    /// The world gravity.
     Vector3 gravity() const;
     /// Speeds under which a body, resting for two seconds, falls asleep (0.25 m/s and 0.25 rad/s by default).
     void setSleepThresholds(float linear, float angular);
@@ -60,6 +63,7 @@ public:
 
     /// Whether colliders of layers a and b touch, trigger and see each other (all pairs by default).
     void setLayerCollision(int a, int b, bool collide);
+    /// Whether layers a and b touch.
     bool layerCollision(int a, int b) const;
     /// The layers that a collider of this layer touches, as a mask.
     uint32_t layerCollisionMask(int layer) const;
@@ -73,8 +77,10 @@ public:
     /// Whether the handle names a live body.
     bool isValid(BodyId body) const;
 
+    /// Mass in kilograms (used while dynamic; at least 0.0001).
     void setMass(BodyId body, float mass);
     float mass(BodyId body) const;
+    /// Whether world gravity pulls the body.
     void setUseGravity(BodyId body, bool useGravity);
     bool useGravity(BodyId body) const;
     /// Makes a body kinematic or dynamic; a body made dynamic while touching begins its contacts next step.
@@ -83,23 +89,31 @@ public:
     /// Marks a body static (fixed scenery) or unmarks it.
     void setStatic(BodyId body, bool isStatic);
     bool isStatic(BodyId body) const;
+    /// Linear drag (see BodyDesc::linearDrag).
     void setLinearDrag(BodyId body, float drag);
     float linearDrag(BodyId body) const;
+    /// Angular drag (see BodyDesc::angularDrag).
     void setAngularDrag(BodyId body, float drag);
     float angularDrag(BodyId body) const;
+    /// Frozen world axes; freezing clears the velocity along them.
     void setConstraints(BodyId body, BodyConstraints constraints);
     BodyConstraints constraints(BodyId body) const;
+    /// Whether interpolatedPose blends between steps.
     void setInterpolation(BodyId body, bool interpolate);
     bool interpolation(BodyId body) const;
+    /// Tunnelling protection (see CollisionDetection).
     void setCollisionDetection(BodyId body, CollisionDetection mode);
     CollisionDetection collisionDetection(BodyId body) const;
+    /// The owner's value handed back in events and hits.
     void setBodyUserData(BodyId body, uint64_t userData);
     uint64_t bodyUserData(BodyId body) const;
 
-    /// Linear velocity in metres per second (of the centre of mass); writing a non-zero value wakes the body.
+    /// Linear velocity in metres per second (of the centre of mass); writing a non-zero value wakes
+    /// the body; writes to kinematic or static bodies are ignored (a kinematic body's velocity
+    /// comes from its moves).
     Vector3 velocity(BodyId body) const;
     void setVelocity(BodyId body, const Vector3& velocity);
-    /// Angular velocity in radians per second; writing a non-zero value wakes the body.
+    /// Angular velocity in radians per second (world axes); writes behave as for velocity.
     Vector3 angularVelocity(BodyId body) const;
     void setAngularVelocity(BodyId body, const Vector3& angularVelocity);
     /// Adds a force through the centre of mass (see ForceMode); ignored for kinematic and static bodies.
@@ -120,9 +134,11 @@ public:
     /// step's pose when interpolation is off.
     PhysicsPose interpolatedPose(BodyId body, float alpha) const;
 
+    /// Whether the body is asleep (resting, not simulated until woken or touched).
     bool isSleeping(BodyId body) const;
     /// Puts the body to sleep until something touches it or it is woken.
     void sleep(BodyId body);
+    /// Wakes the body.
     void wakeUp(BodyId body);
 
     // ---- Colliders -------------------------------------------------------------------------
@@ -138,23 +154,30 @@ public:
 
     /// Enables or disables a collider; disabling ends its contacts and wakes bodies resting on it.
     void setColliderEnabled(ColliderId collider, bool enabled);
+    /// Whether the collider is enabled.
     bool colliderEnabled(ColliderId collider) const;
     /// Turns a collider into a trigger volume or back; its contacts and triggers end.
     void setColliderTrigger(ColliderId collider, bool isTrigger);
+    /// Whether the collider is a trigger volume.
     bool colliderIsTrigger(ColliderId collider) const;
+    /// The collider's layer 0..31.
     void setColliderLayer(ColliderId collider, int layer);
     int colliderLayer(ColliderId collider) const;
+    /// The owner's value handed back in events and hits (0 for an invalid handle).
     void setColliderUserData(ColliderId collider, uint64_t userData);
     uint64_t colliderUserData(ColliderId collider) const;
     /// Attaches a collider to a body, or makes it static with an unset handle (at its current world pose).
     void setColliderBody(ColliderId collider, BodyId body);
+    /// The collider's body, unset when static.
     BodyId colliderBody(ColliderId collider) const;
     /// Moves a static collider by its owner's world pose (ignored for a collider on a body).
     void setColliderOwnerPose(ColliderId collider, const PhysicsPose& ownerPose);
-    /// The pose of the collider's object relative to its owner (body or owner pose).
+    /// The pose of the collider's object relative to its owner (body or owner pose); a change below
+    /// float noise (1e-6) is ignored, anything else rebuilds the shape.
     void setColliderLocalPose(ColliderId collider, const Vector3& localPosition, const Quaternion& localRotation);
     /// The world scale of the collider's object; the shape is rebuilt.
     void setColliderScale(ColliderId collider, const Vector3& scale);
+    /// The shape's centre in the collider object's space; the shape is rebuilt.
     void setColliderCenter(ColliderId collider, const Vector3& center);
     /// Box size (full size, object units).
     void setBoxSize(ColliderId collider, const Vector3& size);
@@ -198,13 +221,13 @@ public:
 
     // ---- Events of the last step -----------------------------------------------------------
 
-    /// Contact begin/stay/end events, ordered by collider pair (A, B in creation order).
+    /// Contact begin/stay/end events, in a fixed order of collider pairs.
     const std::vector<ContactEvent>& contactEvents() const;
     /// The points of a contact event (normals as seen by A).
     std::span<const ContactPoint> contactPoints(const ContactEvent& event) const;
     /// Every point of the last step's contact events.
     const std::vector<ContactPoint>& contactPoints() const;
-    /// Trigger enter/exit events, ordered by collider pair.
+    /// Trigger enter/exit events, in a fixed order of collider pairs.
     const std::vector<TriggerEvent>& triggerEvents() const;
 
 private:

@@ -1,0 +1,238 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace bf {
+
+namespace {
+PhysicsSystem* g_physics = nullptr;
+
+PhysicsPose worldPose(const Transform* t) { return {t->position(), t->rotation()}; }
+
+template <typename T>
+void compact(std::vector<Handle<T>>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Handle<T>& h) { return !h; }), list.end());
+}
+}  // namespace
+
+PhysicsSystem::PhysicsSystem() { g_physics = this; }
+PhysicsSystem::~PhysicsSystem() {
+    if (g_physics == this) g_physics = nullptr;
+}
+PhysicsSystem* PhysicsSystem::current() { return g_physics; }
+
+Collider* PhysicsSystem::colliderOf(uint64_t userData) {
+    return dynamic_cast<Collider*>(Object::resolve(ObjectId::fromPacked(userData)));
+}
+Rigidbody* PhysicsSystem::bodyOf(uint64_t userData) {
+    return dynamic_cast<Rigidbody*>(Object::resolve(ObjectId::fromPacked(userData)));
+}
+
+void PhysicsSystem::addBody(Rigidbody* rb) {
+    bodies_.push_back(Handle<Rigidbody>(rb));
+    structureChanged_ = true;
+}
+
+void PhysicsSystem::removeBody(Rigidbody* rb) {
+    if (world_.isValid(rb->bodyId())) world_.removeBody(rb->bodyId());
+    for (auto& h : bodies_)
+        if (h.get() == rb) h.reset();
+    compact(bodies_);
+    structureChanged_ = true;
+}
+
+void PhysicsSystem::addCollider(Collider* c) {
+    ColliderDesc d;
+    c->describe(d);
+    Transform* t = c->transform();
+    d.isTrigger = c->isTrigger;
+    d.enabled = false;  // switched on by the collider's enabled moment
+    d.layer = c->gameObject()->layer();
+    d.userData = c->id().packed();
+    d.friction = c->friction;
+    d.bounciness = c->bounciness;
+    d.scale = t->lossyScale();
+    d.ownerPose = worldPose(t);
+    c->collider_ = world_.createCollider(d);
+    c->syncedVersion = t->version();
+    c->syncedScale = d.scale;
+    c->syncedLayer = d.layer;
+    colliders_.push_back(Handle<Collider>(c));
+    attach(c);
+}
+
+void PhysicsSystem::removeCollider(Collider* c) {
+    if (world_.isValid(c->colliderId())) world_.removeCollider(c->colliderId());
+    for (auto& h : colliders_)
+        if (h.get() == c) h.reset();
+    compact(colliders_);
+}
+
+void PhysicsSystem::attach(Collider* c) {
+    // The nearest rigid body on the collider's object or above it carries the collider.
+    Rigidbody* rb = nullptr;
+    for (Transform* t = c->transform(); t && !rb; t = t->parent()) {
+        Rigidbody* r = t->gameObject()->getComponent<Rigidbody>();
+        if (r && world_.isValid(r->bodyId())) rb = r;
+    }
+    ObjectId want = rb ? rb->id() : ObjectId{};
+    if (want == c->attachedBody && (rb || !world_.colliderBody(c->colliderId()).isSet())) return;
+    c->attachedBody = want;
+    if (rb) {
+        PhysicsPose local = worldPose(rb->transform()).inverse() * worldPose(c->transform());
+        world_.setColliderBody(c->colliderId(), rb->bodyId());
+        world_.setColliderLocalPose(c->colliderId(), local.position, local.rotation);
+    } else {
+        world_.setColliderBody(c->colliderId(), BodyId{});
+        world_.setColliderOwnerPose(c->colliderId(), worldPose(c->transform()));
+    }
+}
+
+void PhysicsSystem::sync() {
+    bool structural = structureChanged_;
+    if (structural) {
+        structureChanged_ = false;
+        compact(colliders_);
+        for (auto& h : colliders_)
+            if (Collider* c = h.get()) attach(c);
+    }
+    static uint64_t lastLayerEpoch = 0;
+    uint64_t layerEpoch = GameObject::layerEpoch();
+    if (!structural && Transform::epoch() == syncedTransformEpoch_ && layerEpoch == lastLayerEpoch) return;
+    lastLayerEpoch = layerEpoch;
+    for (auto& h : bodies_) {
+        Rigidbody* rb = h.get();
+        if (!rb || !world_.isValid(rb->bodyId())) continue;
+        Transform* t = rb->transform();
+        if (t->version() == rb->syncedVersion) continue;
+        rb->syncedVersion = t->version();
+        if (rb->isKinematic) {
+            world_.movePosition(rb->bodyId(), t->position());
+            world_.moveRotation(rb->bodyId(), t->rotation());
+        } else {
+            world_.setPose(rb->bodyId(), worldPose(t));
+        }
+    }
+    for (auto& h : colliders_) {
+        Collider* c = h.get();
+        if (!c || !world_.isValid(c->colliderId())) continue;
+        Transform* t = c->transform();
+        int layer = c->gameObject()->layer();
+        if (layer != c->syncedLayer) {
+            c->syncedLayer = layer;
+            world_.setColliderLayer(c->colliderId(), layer);
+        }
+        if (t->version() == c->syncedVersion) continue;
+        c->syncedVersion = t->version();
+        Vector3 scale = t->lossyScale();
+        if (!(scale == c->syncedScale)) {
+            c->syncedScale = scale;
+            world_.setColliderScale(c->colliderId(), scale);
+        }
+        if (Rigidbody* rb = c->attachedRigidbody()) {
+            if (rb->transform() != t) {
+                PhysicsPose local = worldPose(rb->transform()).inverse() * worldPose(t);
+                world_.setColliderLocalPose(c->colliderId(), local.position, local.rotation);
+            }
+        } else {
+            world_.setColliderOwnerPose(c->colliderId(), worldPose(t));
+        }
+    }
+    syncedTransformEpoch_ = Transform::epoch();
+}
+
+void PhysicsSystem::writeBack() {
+    for (auto& h : bodies_) {
+        Rigidbody* rb = h.get();
+        if (!rb || rb->isKinematic || !world_.isValid(rb->bodyId())) continue;
+        if (!rb->gameObject()->activeInHierarchy()) continue;
+        PhysicsPose p = world_.pose(rb->bodyId());
+        Transform* t = rb->transform();
+        if (!(p.position == t->position())) t->setPosition(p.position);
+        if (!(p.rotation == t->rotation())) t->setRotation(p.rotation);
+        rb->syncedVersion = t->version();
+    }
+}
+
+void PhysicsSystem::physicsStep(float dt) {
+    sync();
+    world_.step(dt);
+    writeBack();
+    sync();
+    dispatch();
+}
+
+namespace {
+// Delivers one side of a contact to the collider's object and, when the body sits on another
+// object, to that one as well.
+template <typename F>
+void toOwners(Collider* c, F&& fn) {
+    Engine& e = Engine::get();
+    GameObject* go = c->gameObject();
+    ObjectId bodyOwner;
+    if (Rigidbody* rb = c->attachedRigidbody()) bodyOwner = rb->gameObject()->id();
+    e.sendToComponents(go, kMomentContacts | kMomentTriggers, fn);
+    if (bodyOwner.valid() && bodyOwner != go->id())
+        if (auto* owner = static_cast<GameObject*>(Object::resolve(bodyOwner))) e.sendToComponents(owner, kMomentContacts | kMomentTriggers, fn);
+}
+}  // namespace
+
+void PhysicsSystem::dispatch() {
+    // Copy the events: behaviours may add, remove or step things while they react.
+    std::vector<ContactEvent> contacts = world_.contactEvents();
+    std::vector<ContactPoint> points = world_.contactPoints();
+    std::vector<TriggerEvent> triggers = world_.triggerEvents();
+    for (const ContactEvent& ev : contacts) {
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = colliderOf(side == 0 ? ev.userDataA : ev.userDataB);
+            Collider* other = colliderOf(side == 0 ? ev.userDataB : ev.userDataA);
+            if (!self || !other) continue;
+            Collision col;
+            col.gameObject = Handle<GameObject>(other->gameObject());
+            col.collider = Handle<Collider>(other);
+            col.thisCollider = Handle<Collider>(self);
+            col.rigidbody = Handle<Rigidbody>(other->attachedRigidbody());
+            for (uint32_t i = 0; i < ev.pointCount && ev.firstPoint + i < points.size(); ++i) {
+                const ContactPoint& p = points[ev.firstPoint + i];
+                col.contacts.push_back({p.point, p.normalSeenBy(side == 1), p.separation});
+            }
+            Vector3 vSelf = self->attachedRigidbody() ? self->attachedRigidbody()->velocity() : Vector3{};
+            Vector3 vOther = other->attachedRigidbody() ? other->attachedRigidbody()->velocity() : Vector3{};
+            col.relativeVelocity = vOther - vSelf;
+            Handle<Collider> keep(self);
+            toOwners(self, [&](Component* c) {
+                switch (ev.phase) {
+                    case ContactPhase::Begin: c->onCollisionEnter(col); break;
+                    case ContactPhase::Stay: c->onCollisionStay(col); break;
+                    case ContactPhase::End: c->onCollisionExit(col); break;
+                }
+            });
+        }
+    }
+    for (const TriggerEvent& ev : triggers) {
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = colliderOf(side == 0 ? ev.triggerUserData : ev.otherUserData);
+            Collider* other = colliderOf(side == 0 ? ev.otherUserData : ev.triggerUserData);
+            if (!self || !other) continue;
+            Handle<Collider> otherHandle(other);
+            toOwners(self, [&](Component* c) {
+                Collider* o = otherHandle.get();
+                if (!o) return;
+                if (ev.phase == TriggerPhase::Enter) c->onTriggerEnter(*o);
+                else c->onTriggerExit(*o);
+            });
+        }
+    }
+}
+
+void PhysicsSystem::dumpState(nlohmann::json& out) {
+    out["physics"] = {{"bodies", bodies_.size()}, {"colliders", colliders_.size()}, {"steps", world_.stepCount()}};
+}
+
+}  // namespace bf

@@ -1,0 +1,50 @@
+#pragma once
+#include <vector>
+
+#include "platform/engine/EngineSystem.h"
+#include "platform/engine/Handle.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace bf {
+
+class Collider;
+class Rigidbody;
+
+/// Runs the physics world inside the engine's fixed steps: pushes moved transforms in, steps,
+/// writes bodies' poses back, and delivers contact and trigger moments to behaviours.
+class PhysicsSystem : public EngineSystem {
+public:
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+    /// The live physics system, or nullptr.
+    static PhysicsSystem* current();
+
+    int order() const override { return 0; }
+    void physicsStep(float dt) override;
+    void dumpState(nlohmann::json& out) override;
+
+    PhysicsWorld& world() { return world_; }
+    /// Brings the world up to date with the scene (new colliders, moved transforms, layers).
+    void sync();
+
+    void addBody(Rigidbody* rb);
+    void removeBody(Rigidbody* rb);
+    void addCollider(Collider* c);
+    void removeCollider(Collider* c);
+    /// The collider component behind a native collider's user data, or nullptr.
+    static Collider* colliderOf(uint64_t userData);
+    static Rigidbody* bodyOf(uint64_t userData);
+
+private:
+    void attach(Collider* c);
+    void writeBack();
+    void dispatch();
+
+    PhysicsWorld world_;
+    std::vector<Handle<Rigidbody>> bodies_;
+    std::vector<Handle<Collider>> colliders_;
+    uint64_t syncedTransformEpoch_ = 0;
+    bool structureChanged_ = true;
+};
+
+}  // namespace bf
