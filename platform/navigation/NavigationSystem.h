@@ -1,0 +1,53 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "platform/engine/EngineSystem.h"
+#include "platform/engine/Handle.h"
+#include "platform/navigation/NavMeshHit.h"
+#include "platform/navigation/NavigationWorld.h"
+
+namespace bf {
+
+class NavMeshAgent;
+class NavMeshSurface;
+
+/// The scene's navigation: builds the mesh from the colliders outside the layer "NoNav" when a
+/// scene loads (and on request), advances the agents on game time and moves their objects.
+class NavigationSystem : public EngineSystem {
+public:
+    NavigationSystem();
+    ~NavigationSystem() override;
+    static NavigationSystem* current();
+
+    int order() const override { return 10; }
+    void sceneLoaded() override;
+    void afterUpdate(float dt) override;
+    void dumpState(nlohmann::json& out) override;
+
+    NavigationWorld& world() { return world_; }
+    /// Builds the mesh from the live scene's colliders with the settings of a surface (or defaults).
+    bool build(const NavMeshSurface* surface);
+    void addAgent(NavMeshAgent* a);
+    void removeAgent(NavMeshAgent* a);
+    /// Whether the debug lines of the mesh and the agents' paths are wanted (the window draws them).
+    bool debugDraw = false;
+
+private:
+    NavigationWorld world_;
+    std::vector<Handle<NavMeshAgent>> agents_;
+    int builds_ = 0;
+};
+
+/// Navigation queries for game code.
+struct NavMesh {
+    static constexpr int AllAreas = -1;
+    /// The nearest mesh point within maxDistance on the mask's areas, or none.
+    static std::optional<NavMeshHit> SamplePosition(const Vector3& point, float maxDistance, int areaMask = AllAreas);
+    /// The area number of a name ("Walkable" 0, "Not Walkable" 1, "Jump" 2), -1 when unknown.
+    static int GetAreaFromName(const std::string& name);
+    /// The vertices of the mesh's triangulation.
+    static std::vector<Vector3> TriangulationVertices();
+};
+
+}  // namespace bf

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace bf {
+
+class NavComponents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        engine = std::make_unique<Engine>();
+        engine->addSystem(std::make_unique<PhysicsSystem>());
+        nav = engine->addSystem(std::make_unique<NavigationSystem>());
+        engine->loadEmptyScene();
+        surface = engine->createObject("Surface")->addComponent<NavMeshSurface>();
+    }
+    void TearDown() override { engine.reset(); }
+
+    GameObject* box(const std::string& name, Vector3 pos, Vector3 size) {
+        GameObject* g = engine->createObject(name);
+        g->transform()->setPosition(pos);
+        g->addComponent<BoxCollider>()->setSize(size);
+        return g;
+    }
+    NavMeshAgent* agent(Vector3 pos) {
+        GameObject* g = engine->createObject("Agent");
+        g->transform()->setPosition(pos);
+        auto* a = g->addComponent<NavMeshAgent>();
+        a->speed = 4.0f;
+        a->stoppingDistance = 0.2f;
+        a->applySettings();
+        return a;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine->runFrame(1.0f / 60.0f);
+    }
+
+    std::unique_ptr<Engine> engine;
+    NavigationSystem* nav = nullptr;
+    NavMeshSurface* surface = nullptr;
+};
+
+TEST_F(NavComponents, AnAgentWalksItsObjectToTheDestinationAndReportsItsProgress) {
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    surface->BuildNavMesh();
+    NavMeshAgent* a = agent({-6, 0, 0});
+    ASSERT_TRUE(a->isOnNavMesh());
+    ASSERT_TRUE(a->SetDestination({6, 0, 0}));
+    EXPECT_TRUE(a->pathPending() || std::isinf(a->remainingDistance()) || a->remainingDistance() > 10.0f);
+    frames(30);
+    EXPECT_FALSE(a->pathPending());
+    float mid = a->remainingDistance();
+    EXPECT_TRUE(std::isfinite(mid));
+    EXPECT_LT(mid, 12.0f);
+    frames(300);
+    EXPECT_LE(a->remainingDistance(), a->stoppingDistance + 1e-3f);
+    EXPECT_NEAR(a->transform()->position().x, 6.0f, a->stoppingDistance + 0.05f);
+    // It turned to face its walk (+x is a yaw of 90 degrees).
+    EXPECT_NEAR(a->transform()->eulerAngles().y, 90.0f, 10.0f);
+}
+
+TEST_F(NavComponents, AStoppedAgentStaysWhereItIs) {
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    surface->BuildNavMesh();
+    NavMeshAgent* a = agent({0, 0, 0});
+    a->SetDestination({5, 0, 5});
+    a->setIsStopped(true);
+    frames(60);
+    EXPECT_LT(Vector3::distance(a->transform()->position(), {0, 0, 0}), 0.05f);
+    a->setIsStopped(false);
+    frames(60);
+    EXPECT_GT(Vector3::distance(a->transform()->position(), {0, 0, 0}), 1.0f);
+}
+
+TEST_F(NavComponents, DisablingTheAgentHandsTheObjectToPhysicsAndItFallsThroughAGap) {
+    box("Left", {-6, -0.5f, 0}, {8, 1, 6});
+    box("Right", {6, -0.5f, 0}, {8, 1, 6});
+    surface->BuildNavMesh();
+    NavMeshAgent* a = agent({-4, 0, 0});
+    GameObject* go = a->gameObject();
+    go->addComponent<CapsuleCollider>()->center = {0, 1, 0};
+    auto* rb = go->addComponent<Rigidbody>();
+    rb->setConstraints(BodyConstraints::FreezeRotation);
+    frames(30);
+    EXPECT_NEAR(go->transform()->position().y, 0.0f, 0.1f) << "held on the mesh while the agent runs";
+    // Put it over the gap and let go.
+    a->setEnabled(false);
+    rb->setPosition({0, 0.2f, 0});
+    frames(60);
+    EXPECT_LT(go->transform()->position().y, -2.0f);
+}
+
+TEST_F(NavComponents, ARebuildAfterBlocksAreAddedChangesTheWalkableArea) {
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    surface->BuildNavMesh();
+    auto before = NavMesh::SamplePosition({0, 0, 0}, 0.3f);
+    ASSERT_TRUE(before.has_value());
+    box("Block", {0, 1, 0}, {3, 2, 3});
+    EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 0}, 0.3f).has_value()) << "the mesh changes only on a rebuild";
+    surface->BuildNavMesh();
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 0.3f).has_value());
+    auto top = NavMesh::SamplePosition({0, 2, 0}, 0.5f);
+    EXPECT_FALSE(top.has_value() && top->position.y < 1.5f);
+}
+
+TEST_F(NavComponents, ObjectsOnTheNoNavLayerAndTriggersAreLeftOut) {
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* plate = box("Plate", {0, 1, 0}, {3, 2, 3});
+    plate->setLayer(engine->nameToLayer("NoNav"));
+    GameObject* trig = box("Trigger", {5, 1, 5}, {3, 2, 3});
+    trig->getComponent<BoxCollider>()->setTrigger(true);
+    surface->BuildNavMesh();
+    EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 0}, 0.3f).has_value());
+    EXPECT_TRUE(NavMesh::SamplePosition({5, 0, 5}, 0.3f).has_value());
+    EXPECT_EQ(NavMesh::GetAreaFromName("Jump"), 2);
+}
+
+}  // namespace bf
