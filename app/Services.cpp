@@ -13,6 +13,8 @@
 #include "platform/input/InputSystem.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/sdk/AdSettings.h"
+#include "platform/sdk/SdkSystem.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/storage/KeyValueStore.h"
 
@@ -20,6 +22,14 @@ namespace bf {
 
 bool installServices(Engine& engine, const ServiceSetup& setup, std::string& error) {
     auto* input = engine.addSystem(std::make_unique<InputSystem>());
+    AdSettings ads;
+    if (setup.options && !setup.options->ads.empty() && !parseAdSettings(setup.options->ads, ads, error)) {
+        error = "--ads: " + error;
+        return false;
+    }
+    auto* sdk = engine.addSystem(std::make_unique<SdkSystem>(engine.config().seed, ads));
+    sdk->setDataDir(setup.dataDir);
+    sdk->setInteractive(!setup.headless);
     engine.addSystem(std::make_unique<UiSystem>());
     engine.addSystem(std::make_unique<PhysicsSystem>());
     engine.addSystem(std::make_unique<NavigationSystem>());

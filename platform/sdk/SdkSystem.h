@@ -1,0 +1,94 @@
+#pragma once
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/engine/EngineSystem.h"
+#include "platform/sdk/AdSettings.h"
+#include "platform/sdk/AnalyticsSdk.h"
+#include "platform/sdk/AttributionSdk.h"
+#include "platform/sdk/ConsentSdk.h"
+#include "platform/sdk/MediationSdk.h"
+#include "platform/sdk/SecondAdSdk.h"
+
+namespace bf {
+
+/// The SDK service: owns the stand-ins of the ad, analytics, consent and attribution SDKs,
+/// delivers their due results in frame step 1 (after input and UI presses) by real run time,
+/// adds their records to the state dump, and in the window draws what they put on screen and
+/// takes the pointer while a full-screen ad or dialog is up. Game code reaches it through
+/// Engine::get().system<SdkSystem>().
+class SdkSystem : public EngineSystem {
+public:
+    /// seed: the run's seed (each stand-in draws from its own generator seeded from it).
+    explicit SdkSystem(uint64_t seed = 1, AdSettings settings = {});
+    ~SdkSystem() override;
+    SdkSystem(const SdkSystem&) = delete;
+    SdkSystem& operator=(const SdkSystem&) = delete;
+
+    /// The live engine's SDK service, or nullptr.
+    static SdkSystem* current();
+
+    /// After input (-100) and UI presses (-50), before everything else.
+    int order() const override { return -40; }
+    /// Frame step 1: delivers the results that are due by the engine's real time.
+    void frameStart() override;
+    /// Adds "sdk": {"mediation": [...], "analytics": [...], "secondAds": [...], "consent": [...],
+    /// "attribution": [...]}: each stand-in's journal, and the analytics events.
+    void dumpState(nlohmann::json& out) override;
+    /// Delivers every stand-in's results due by this real time (frameStart does this each frame).
+    void update(double realTime);
+
+    // ---- the stand-ins ----
+    /// Interstitial and rewarded ads.
+    MediationSdk& mediation() { return mediation_; }
+    /// Analytics events.
+    AnalyticsSdk& analytics() { return analytics_; }
+    /// Banners and app-open ads.
+    SecondAdSdk& secondAds() { return secondAds_; }
+    /// User consent.
+    ConsentSdk& consent() { return consent_; }
+    /// Install attribution and ad-impression records.
+    AttributionSdk& attribution() { return attribution_; }
+
+    // ---- settings ----
+    /// Replaces the simulation settings of every stand-in.
+    void setSettings(const AdSettings& settings);
+    const AdSettings& settings() const { return settings_; }
+    /// The data folder analytics writes to.
+    void setDataDir(const std::string& dir) { analytics_.setDataDir(dir); }
+    /// True in the window: the player closes full-screen ads and answers dialogs; false
+    /// (headless, the default): the viewer settings decide.
+    void setInteractive(bool interactive);
+    bool interactive() const { return interactive_; }
+
+    // ---- the window ----
+    /// Whether a full-screen ad, the consent form or the mediation debugger is up; the game's
+    /// own input should then be ignored.
+    bool overlayActive() const;
+    /// Draws banners, the debugger, the consent form and a full-screen ad card over the game's
+    /// UI; called by the window inside its Dear ImGui frame (between the game UI and the end of
+    /// the frame). Also remembers the screen size for overlayPointer().
+    void drawOverlay(int screenWidth, int screenHeight);
+    /// A pointer press (pressed true) or release/move (false) at window pixels; true when the
+    /// overlay takes it (always while a full-screen ad or dialog is up). A press on the close
+    /// button hides the ad at once (its hidden event comes next frame); a press elsewhere on the
+    /// ad card is a click. The consent form takes its answers; a press on a banner is a banner
+    /// click and is taken too.
+    bool overlayPointer(float x, float y, bool pressed);
+    /// The screen size used by overlayPointer() before anything was drawn.
+    void setScreenSize(int width, int height);
+
+private:
+    AdSettings settings_;
+    MediationSdk mediation_;
+    AnalyticsSdk analytics_;
+    SecondAdSdk secondAds_;
+    ConsentSdk consent_;
+    AttributionSdk attribution_;
+    int screenWidth_ = 1280;
+    int screenHeight_ = 720;
+    bool interactive_ = false;
+};
+
+}  // namespace bf
