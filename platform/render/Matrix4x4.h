@@ -9,7 +9,7 @@ namespace bf {
 /// A 4x4 matrix for placing meshes in the world: column vectors, stored column by column
 /// (element (row, col) at m[col * 4 + row]), so a point p is transformed as M * p.
 struct Matrix4x4 {
-    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  ///< column by column; starts as the identity
 
     /// The identity matrix.
     static Matrix4x4 identity() { return {}; }
@@ -47,6 +47,7 @@ struct Matrix4x4 {
     /// Inverse transpose of the upper 3x3, for transforming normals; returned in a 4x4 with no translation.
     Matrix4x4 normalMatrix() const;
 
+    /// Exact element-wise equality.
     bool operator==(const Matrix4x4& o) const = default;
     /// Four rows of four numbers, for test messages.
     std::string toString() const;

@@ -72,7 +72,8 @@ MeshData::MeshData(std::string name) : name_(std::move(name)), id_(g_nextMeshId+
 
 MeshData::MeshData(const MeshData& o)
     : name_(o.name_), vertices_(o.vertices_), normals_(o.normals_), uvs_(o.uvs_), triangles_(o.triangles_),
-      bounds_(o.bounds_), version_(o.version_), id_(g_nextMeshId++) {}
+      bounds_(o.bounds_), lowDetail_(o.lowDetail_), lowDetailBelow_(o.lowDetailBelow_), version_(o.version_),
+      id_(g_nextMeshId++) {}
 
 MeshData& MeshData::operator=(const MeshData& o) {
     if (this != &o) {
@@ -82,6 +83,8 @@ MeshData& MeshData::operator=(const MeshData& o) {
         uvs_ = o.uvs_;
         triangles_ = o.triangles_;
         bounds_ = o.bounds_;
+        lowDetail_ = o.lowDetail_;
+        lowDetailBelow_ = o.lowDetailBelow_;
         ++version_;
     }
     return *this;
@@ -89,7 +92,8 @@ MeshData& MeshData::operator=(const MeshData& o) {
 
 MeshData::MeshData(MeshData&& o) noexcept
     : name_(std::move(o.name_)), vertices_(std::move(o.vertices_)), normals_(std::move(o.normals_)),
-      uvs_(std::move(o.uvs_)), triangles_(std::move(o.triangles_)), bounds_(o.bounds_), version_(o.version_),
+      uvs_(std::move(o.uvs_)), triangles_(std::move(o.triangles_)), bounds_(o.bounds_),
+      lowDetail_(std::move(o.lowDetail_)), lowDetailBelow_(o.lowDetailBelow_), version_(o.version_),
       id_(g_nextMeshId++) {}
 
 MeshData& MeshData::operator=(MeshData&& o) noexcept {
@@ -100,13 +104,21 @@ MeshData& MeshData::operator=(MeshData&& o) noexcept {
         uvs_ = std::move(o.uvs_);
         triangles_ = std::move(o.triangles_);
         bounds_ = o.bounds_;
+        lowDetail_ = std::move(o.lowDetail_);
+        lowDetailBelow_ = o.lowDetailBelow_;
         ++version_;
     }
     return *this;
 }
 
+void MeshData::setLowDetail(std::shared_ptr<MeshData> mesh, float belowPixels) {
+    lowDetail_ = mesh.get() == this ? nullptr : std::move(mesh);
+    lowDetailBelow_ = belowPixels;
+}
+
 void MeshData::setVertices(std::vector<Vector3> v) {
     vertices_ = std::move(v);
+    lowDetail_.reset();
     recalculateBounds();
     ++version_;
 }
@@ -123,6 +135,7 @@ void MeshData::setUvs(std::vector<Vector2> uv) {
 
 void MeshData::setTriangles(std::vector<uint32_t> t) {
     triangles_ = std::move(t);
+    lowDetail_.reset();
     ++version_;
 }
 
@@ -132,6 +145,7 @@ void MeshData::clear() {
     uvs_.clear();
     triangles_.clear();
     bounds_ = Bounds();
+    lowDetail_.reset();
     ++version_;
 }
 
@@ -146,7 +160,13 @@ void MeshData::recalculateNormals() {
         n[b] += f;
         n[c] += f;
     }
-    for (Vector3& v : n) v = v.normalized();
+    for (size_t i = 0; i < n.size(); ++i) {
+        // A vertex no triangle uses keeps the normal it had.
+        if (n[i].sqrMagnitude() == 0.0f && i < normals_.size())
+            n[i] = normals_[i];
+        else
+            n[i] = n[i].normalized();
+    }
     normals_ = std::move(n);
     ++version_;
 }

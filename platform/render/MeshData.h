@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,17 @@ public:
     explicit MeshData(std::string name);
     /// A copy has the same contents but its own identity (id()).
     MeshData(const MeshData& other);
+    /// Takes the other's contents; keeps this mesh's identity and bumps its version.
     MeshData& operator=(const MeshData& other);
+    /// Takes the contents, with an identity of its own.
     MeshData(MeshData&& other) noexcept;
+    /// Takes the contents; keeps this mesh's identity and bumps its version.
     MeshData& operator=(MeshData&& other) noexcept;
     ~MeshData() = default;
 
     /// The mesh's name ("Cube", or the one it was registered under).
     const std::string& name() const { return name_; }
+    /// Renames the mesh.
     void setName(std::string name) { name_ = std::move(name); }
 
     /// Vertex positions in the mesh's local space.
@@ -37,24 +42,30 @@ public:
     void setVertices(std::vector<Vector3> v);
     /// Vertex normals (unit length), one per vertex or empty.
     const std::vector<Vector3>& normals() const { return normals_; }
+    /// Replaces the normals.
     void setNormals(std::vector<Vector3> n);
     /// Texture coordinates, one per vertex or empty.
     const std::vector<Vector2>& uvs() const { return uvs_; }
+    /// Replaces the texture coordinates.
     void setUvs(std::vector<Vector2> uv);
     /// Triangle vertex indices, three per triangle.
     const std::vector<uint32_t>& triangles() const { return triangles_; }
+    /// Replaces the triangles.
     void setTriangles(std::vector<uint32_t> t);
     /// Clears every array.
     void clear();
 
-    /// Smooth normals from the triangles (area weighted); vertices that are not shared keep their edges.
+    /// Smooth normals from the triangles (area weighted); vertices that are not shared keep their edges,
+    /// and a vertex no triangle uses keeps its old normal (or gets a zero one).
     void recalculateNormals();
     /// Recomputes the local bounding box from the positions.
     void recalculateBounds();
     /// The local bounding box (recomputed on setVertices).
     const Bounds& bounds() const { return bounds_; }
 
+    /// Number of vertices.
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
+    /// Number of whole triangles.
     int triangleCount() const { return static_cast<int>(triangles_.size() / 3); }
     /// Whether the arrays agree: indices in range, normals and uvs empty or one per vertex.
     bool isValid() const;
@@ -65,6 +76,14 @@ public:
     void markModified() { ++version_; }
     /// A number unique to this mesh object for the whole run (back ends key their uploads by it).
     uint64_t id() const { return id_; }
+
+    /// A coarser version drawn instead when the mesh covers fewer than belowPixels pixels of screen
+    /// height (it may have its own). Dropped when the vertices or triangles are rewritten.
+    void setLowDetail(std::shared_ptr<MeshData> mesh, float belowPixels);
+    /// The coarser version, or an empty handle.
+    const std::shared_ptr<MeshData>& lowDetail() const { return lowDetail_; }
+    /// Screen height in pixels below which lowDetail() is drawn.
+    float lowDetailBelowPixels() const { return lowDetailBelow_; }
 
     /// A 1x1x1 box centred on the origin, with its own vertices per face.
     static MeshData cube();
@@ -86,6 +105,8 @@ private:
     std::vector<Vector2> uvs_;
     std::vector<uint32_t> triangles_;
     Bounds bounds_;
+    std::shared_ptr<MeshData> lowDetail_;
+    float lowDetailBelow_ = 0.0f;
     uint64_t version_ = 1;
     uint64_t id_ = 0;
 };

@@ -33,11 +33,31 @@ const std::vector<std::string>& MeshLibrary::primitiveNames() {
     return names;
 }
 
+namespace {
+// A primitive with coarser versions for when it is small on screen (sizes in pixels of height).
+std::shared_ptr<MeshData> withDetailLevels(MeshData fine, MeshData middle, MeshData coarse, MeshData tiny) {
+    auto f = std::make_shared<MeshData>(std::move(fine));
+    auto m = std::make_shared<MeshData>(std::move(middle));
+    auto c = std::make_shared<MeshData>(std::move(coarse));
+    auto t = std::make_shared<MeshData>(std::move(tiny));
+    c->setLowDetail(t, 16.0f);
+    m->setLowDetail(c, 40.0f);
+    f->setLowDetail(m, 140.0f);
+    return f;
+}
+}  // namespace
+
 std::shared_ptr<MeshData> MeshLibrary::createPrimitive(const std::string& name) {
     if (name == "Cube") return std::make_shared<MeshData>(MeshData::cube());
-    if (name == "Sphere") return std::make_shared<MeshData>(MeshData::sphere());
-    if (name == "Capsule") return std::make_shared<MeshData>(MeshData::capsule());
-    if (name == "Cylinder") return std::make_shared<MeshData>(MeshData::cylinder());
+    if (name == "Sphere")
+        return withDetailLevels(MeshData::sphere(), MeshData::sphere(14, 10), MeshData::sphere(8, 6),
+                                MeshData::sphere(6, 4));
+    if (name == "Capsule")
+        return withDetailLevels(MeshData::capsule(), MeshData::capsule(14, 4), MeshData::capsule(8, 2),
+                                MeshData::capsule(6, 1));
+    if (name == "Cylinder")
+        return withDetailLevels(MeshData::cylinder(), MeshData::cylinder(14), MeshData::cylinder(8),
+                                MeshData::cylinder(6));
     if (name == "Plane") return std::make_shared<MeshData>(MeshData::plane());
     if (name == "Quad") return std::make_shared<MeshData>(MeshData::quad());
     return nullptr;

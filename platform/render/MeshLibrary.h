@@ -32,7 +32,8 @@ public:
 
     /// The names of the built-in primitives.
     static const std::vector<std::string>& primitiveNames();
-    /// A new mesh of a primitive by name; an empty handle for an unknown name.
+    /// A new mesh of a primitive by name; an empty handle for an unknown name. The round ones come
+    /// with coarser versions for when they are small on screen (see MeshData::lowDetail).
     static std::shared_ptr<MeshData> createPrimitive(const std::string& name);
 
 private:

@@ -12,6 +12,7 @@ class NullRenderDevice : public RenderDevice {
 public:
     /// A headless device reporting the size in settings.
     explicit NullRenderDevice(const WindowSettings& settings = {});
+    /// Ends the headless UI layer.
     ~NullRenderDevice() override;
 
     /// Queues an event for the next pollEvents (a Quit makes it return false from then on).
@@ -19,6 +20,7 @@ public:
     /// Changes the reported size, as a window resize would.
     void resize(int width, int height);
 
+    // The RenderDevice operations, as documented there.
     RenderBackend backend() const override { return RenderBackend::Null; }
     bool pollEvents(std::vector<WindowEvent>& out) override;
     void beginFrame() override;

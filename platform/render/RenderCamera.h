@@ -11,23 +11,23 @@ enum class CameraClear { Sky, SolidColor };
 
 /// The colours of the sky behind the scene: overhead, at the horizon and below it.
 struct SkyGradient {
-    Color top = Color::rgb8(72, 150, 235);
-    Color horizon = Color::rgb8(190, 225, 250);
-    Color ground = Color::rgb8(120, 130, 140);
+    Color top = Color::rgb8(72, 150, 235);      ///< straight up
+    Color horizon = Color::rgb8(190, 225, 250);  ///< at eye level
+    Color ground = Color::rgb8(120, 130, 140);   ///< straight down
 };
 
 /// The camera a scene is drawn from, in game space (looks along its rotation's +z, +y up).
 struct RenderCamera {
-    Vector3 position;
-    Quaternion rotation;
+    Vector3 position;     ///< in world space
+    Quaternion rotation;  ///< the view looks along rotation * +z
     /// Vertical field of view in degrees (perspective only).
     float fieldOfView = 60.0f;
-    float nearClip = 0.3f;
-    float farClip = 1000.0f;
-    bool orthographic = false;
+    float nearClip = 0.3f;      ///< nearest distance drawn
+    float farClip = 1000.0f;    ///< farthest distance drawn
+    bool orthographic = false;  ///< parallel projection instead of perspective
     /// Half of the visible height in world units (orthographic only).
     float orthographicSize = 5.0f;
-    CameraClear clear = CameraClear::Sky;
+    CameraClear clear = CameraClear::Sky;  ///< what shows behind the scene
     /// Used with CameraClear::SolidColor.
     Color backgroundColor = Color::rgb8(49, 77, 121);
     /// Used with CameraClear::Sky.

@@ -18,12 +18,12 @@ enum class RenderBackend {
 
 /// How the window starts.
 struct WindowSettings {
-    int width = 1280;
-    int height = 720;
-    std::string title = "Brinkfall";
-    bool resizable = true;
-    bool fullscreen = false;
-    bool vsync = true;
+    int width = 1280;                ///< window width in pixels
+    int height = 720;                ///< window height in pixels
+    std::string title = "Brinkfall"; ///< window title
+    bool resizable = true;           ///< whether the player may resize the window
+    bool fullscreen = false;         ///< start in desktop full screen
+    bool vsync = true;               ///< wait for the display's refresh when showing a frame
     /// Multisampling samples (0: off).
     int msaaSamples = 0;
     /// Open the first game controller found (and the next one plugged in).
@@ -56,6 +56,7 @@ struct RenderStats {
 /// screenshot, endFrame. The window back end handles F11 (full screen) itself and still reports it.
 class RenderDevice {
 public:
+    /// Closes the window (if any).
     virtual ~RenderDevice() = default;
 
     /// Starts a back end; for OpenGL a null pointer (and a logged error) when no window or GL 3.3
@@ -81,12 +82,15 @@ public:
 
     /// Drawable size in pixels.
     virtual int width() const = 0;
+    /// Drawable height in pixels.
     virtual int height() const = 0;
     /// Switches between windowed and desktop full screen.
     virtual void toggleFullscreen() = 0;
+    /// Whether the window is in full screen.
     virtual bool fullscreen() const = 0;
     /// Whether the window is minimised (skip drawing then).
     virtual bool minimized() const = 0;
+    /// Changes the window title.
     virtual void setTitle(const std::string& title) = 0;
     /// Counters of the frames drawn so far.
     virtual const RenderStats& stats() const = 0;

@@ -59,13 +59,35 @@ bool RenderList::insideFrustum(const Bounds& b, const Matrix4x4& vp) {
     return true;
 }
 
-void RenderList::build(const RenderScene& scene, float aspect, bool frustumCulling) {
+const std::shared_ptr<MeshData>* RenderList::detailFor(const std::shared_ptr<MeshData>& mesh, const Bounds& wb,
+                                                        const RenderScene& scene, float pixelsPerUnitAtOne) {
+    const std::shared_ptr<MeshData>* m = &mesh;
+    if (!(*m)->lowDetail()) return m;
+    const RenderCamera& cam = scene.camera;
+    // The largest side of the box: close to the outline's size for round shapes.
+    float size = 2.0f * std::max({wb.extents.x, wb.extents.y, wb.extents.z});
+    float pixels;
+    if (cam.orthographic) {
+        pixels = size * pixelsPerUnitAtOne;
+    } else {
+        float d = Vector3::dot(wb.center - cam.position, cam.forward());
+        pixels = size * pixelsPerUnitAtOne / std::max(d, cam.nearClip);
+    }
+    while ((*m)->lowDetail() && pixels < (*m)->lowDetailBelowPixels()) m = &(*m)->lowDetail();
+    return m;
+}
+
+void RenderList::build(const RenderScene& scene, float aspect, float viewHeight, bool frustumCulling) {
     opaque.clear();
     transparent.clear();
     culled = 0;
     keys_.clear();
+    meshes.assign(scene.items.size(), nullptr);
     const Matrix4x4 view = scene.camera.viewMatrix();
-    const Matrix4x4 vp = scene.camera.projectionMatrix(aspect) * view;
+    const Matrix4x4 proj = scene.camera.projectionMatrix(aspect);
+    const Matrix4x4 vp = proj * view;
+    // Pixels covered by one unit at distance one (perspective) or anywhere (orthographic).
+    const float pixelsPerUnit = proj(1, 1) * viewHeight * 0.5f;
     std::vector<Key> trans;
     for (uint32_t i = 0; i < scene.items.size(); ++i) {
         const RenderItem& it = scene.items[i];
@@ -78,18 +100,22 @@ void RenderList::build(const RenderScene& scene, float aspect, bool frustumCulli
             ++culled;
             continue;
         }
+        const std::shared_ptr<MeshData>* mesh = detailFor(it.mesh, wb, scene, pixelsPerUnit * it.detailScale);
+        meshes[i] = mesh;
         const Material& m = it.material ? *it.material : fallbackMaterial();
         uint64_t queue = static_cast<uint64_t>(std::max(0, m.renderQueue()));
         if (m.isTransparent()) {
             float depth = view.multiplyPoint3x4(wb.center).z;
             trans.push_back({queue, 0, depth, i});
         } else {
-            keys_.push_back({(queue << 32) | stateKey(m), it.mesh->id(), 0.0f, i});
+            keys_.push_back({(queue << 32) | stateKey(m), (*mesh)->id(), view.multiplyPoint3x4(wb.center).z, i});
         }
     }
+    // Within a group, nearest first, so hidden pixels are rejected early.
     std::sort(keys_.begin(), keys_.end(), [](const Key& x, const Key& y) {
         if (x.a != y.a) return x.a < y.a;
         if (x.b != y.b) return x.b < y.b;
+        if (x.depth != y.depth) return x.depth < y.depth;
         return x.index < y.index;
     });
     std::sort(trans.begin(), trans.end(), [](const Key& x, const Key& y) {

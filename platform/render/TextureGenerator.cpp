@@ -43,7 +43,7 @@ std::vector<uint8_t> TextureGenerator::generate(ProceduralTexture texture, int s
                 case ProceduralTexture::Grid: {
                     float gu = u * 8.0f, gv = v * 8.0f;
                     float du = std::fabs(gu - std::round(gu)), dv = std::fabs(gv - std::round(gv));
-                    float line = (du < 0.06f || dv < 0.06f) ? 1.0f : 0.0f;
+                    float line = (du < 0.08f || dv < 0.08f) ? 1.0f : 0.0f;
                     r = g = b = 1.0f - 0.4f * line;
                     break;
                 }

@@ -46,6 +46,7 @@ void applyLook(ImGuiStyle& s) {
     s.ButtonTextAlign = ImVec2(0.5f, 0.5f);
     s.AntiAliasedLines = true;
     s.AntiAliasedFill = true;
+    s.CircleTessellationMaxError = 0.6f;  // rounded corners with fewer points: cheaper, still round
     ImVec4* c = s.Colors;
     const ImVec4 navy(0.06f, 0.08f, 0.22f, 1.0f);
     c[ImGuiCol_Text] = ImVec4(1.0f, 1.0f, 1.0f, 1.0f);

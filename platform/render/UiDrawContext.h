@@ -22,12 +22,14 @@ enum class UiFont { Regular, Bold, Title };
 /// scaled). The look is a mobile party game's: big rounded buttons, thick outlines, bright colours.
 /// Mouse and touch (as the mouse) come from handleEvent, which the window back end calls for every
 /// event it delivers. Headless, the layer runs the same way and its drawing is dropped.
+/// The font atlas holds the fonts in UiFont order (index 0 regular, 1 bold, 2 title), so UI code
+/// may also take them from the atlas by index.
 class UiDrawContext {
 public:
     /// Fonts and sizes.
     struct Settings {
-        std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-        std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+        std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";  ///< TrueType file
+        std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";  ///< TrueType file
         /// Font size in pixels at referenceHeight.
         float baseFontSize = 28.0f;
         /// Window height at which sizes are as given.
@@ -38,13 +40,16 @@ public:
     UiDrawContext(UiRenderer* renderer, const Settings& settings);
     /// A layer with the default fonts.
     explicit UiDrawContext(UiRenderer* renderer);
+    /// Ends the UI library's context.
     ~UiDrawContext();
     UiDrawContext(const UiDrawContext&) = delete;
     UiDrawContext& operator=(const UiDrawContext&) = delete;
 
     /// The size of the area the UI covers, in pixels (the window's drawable size).
     void setDisplaySize(int width, int height);
+    /// Width of the UI area in pixels.
     int displayWidth() const;
+    /// Height of the UI area in pixels.
     int displayHeight() const;
 
     /// Feeds mouse, touch (as the mouse), wheel, keys, text and focus to the UI.
@@ -64,6 +69,7 @@ public:
 
     /// Makes a font current for the UI calls that follow (pair with popFont).
     void pushFont(UiFont font);
+    /// Goes back to the font before the last pushFont.
     void popFont();
     /// The pixel size text of that font has now, after scaling to the window.
     float fontSize(UiFont font) const;

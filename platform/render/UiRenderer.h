@@ -7,6 +7,7 @@ namespace bf {
 /// atlas and the drawing of one frame's UI. Implemented by the GL back end; headless has none.
 class UiRenderer {
 public:
+    /// Back ends are deleted through this interface.
     virtual ~UiRenderer() = default;
     /// Uploads an RGBA8 image (rows top first) and returns a non-zero handle for it.
     virtual uint64_t createTexture(const unsigned char* rgba, int width, int height) = 0;

@@ -1,0 +1,30 @@
+#pragma once
+#include <memory>
+
+namespace bf {
+
+struct RenderScene;
+struct RenderStats;
+
+/// Draws a RenderScene with OpenGL 3.3 core: sky, solid items in instanced batches, blob shadows,
+/// transparent items back to front, debug lines. Needs a current GL context for its whole life.
+class GlSceneRenderer {
+public:
+    /// Makes shaders, textures and buffers in the current GL context.
+    GlSceneRenderer();
+    /// Frees them (the same GL context must be current).
+    ~GlSceneRenderer();
+    GlSceneRenderer(const GlSceneRenderer&) = delete;
+    GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
+
+    /// Whether shaders, textures and buffers were made.
+    bool ok() const;
+    /// Draws into the current framebuffer of the given size; fills the per-scene counters of stats.
+    void draw(const RenderScene& scene, int width, int height, RenderStats& stats);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bf
