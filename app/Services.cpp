@@ -13,6 +13,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/sdk/AdSettings.h"
 #include "platform/sdk/SdkSystem.h"
 #include "platform/ui/UiSystem.h"
@@ -21,6 +22,23 @@
 namespace bf {
 
 bool installServices(Engine& engine, const ServiceSetup& setup, std::string& error) {
+    std::unique_ptr<RenderDevice> device;
+    if (!setup.headless) {
+        WindowSettings ws;
+        if (setup.options) {
+            ws.width = setup.options->width;
+            ws.height = setup.options->height;
+            ws.fullscreen = setup.options->fullscreen;
+        }
+        device = RenderDevice::create(RenderBackend::OpenGL, ws);
+        if (!device) {
+            error = "cannot open a window with OpenGL 3.3 (no display?); run with --headless";
+            return false;
+        }
+    } else {
+        device = RenderDevice::create(RenderBackend::Null);
+    }
+    auto* render = engine.addSystem(std::make_unique<RenderSystem>(std::move(device), engine.config().assetsDir));
     auto* input = engine.addSystem(std::make_unique<InputSystem>());
     AdSettings ads;
     if (setup.options && !setup.options->ads.empty() && !parseAdSettings(setup.options->ads, ads, error)) {
@@ -30,9 +48,14 @@ bool installServices(Engine& engine, const ServiceSetup& setup, std::string& err
     auto* sdk = engine.addSystem(std::make_unique<SdkSystem>(engine.config().seed, ads));
     sdk->setDataDir(setup.dataDir);
     sdk->setInteractive(!setup.headless);
+    render->overlay = [sdk](int w, int h) { sdk->drawOverlay(w, h); };
     engine.addSystem(std::make_unique<UiSystem>());
     engine.addSystem(std::make_unique<PhysicsSystem>());
-    engine.addSystem(std::make_unique<NavigationSystem>());
+    auto* nav = engine.addSystem(std::make_unique<NavigationSystem>());
+    render->debugLines = [nav](std::vector<DebugLine>& out) {
+        if (!nav->debugDraw) return;
+        for (const auto& l : nav->world().debugLines(true, true)) out.push_back({l.from, l.to, l.color});
+    };
     engine.addSystem(std::make_unique<AnimationSystem>());
     auto* audio = engine.addSystem(std::make_unique<AudioMixerService>(
         AudioDevice::create(setup.headless ? AudioBackend::Null : AudioBackend::Mixer)));

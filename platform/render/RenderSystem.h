@@ -1,0 +1,58 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/engine/EngineSystem.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderScene.h"
+
+namespace bf {
+
+/// Draws the live scene: builds the frame's scene description from the cameras, lights and
+/// renderers, opens the UI layer for the interface to paint into, and shows the frame.
+/// Owns the named meshes and materials that scene files refer to.
+class RenderSystem : public EngineSystem {
+public:
+    /// assetsDir holds materials.json (named materials); a null device draws nothing.
+    RenderSystem(std::unique_ptr<RenderDevice> device, const std::string& assetsDir);
+    ~RenderSystem() override;
+    static RenderSystem* current();
+
+    int order() const override { return 100; }
+    void beforeDraw() override;
+    void draw() override;
+    void dumpState(nlohmann::json& out) override;
+
+    RenderDevice& device() { return *device_; }
+    bool headless() const { return device_->backend() == RenderBackend::Null; }
+    MeshLibrary& meshes() { return meshes_; }
+    /// A named material: from materials.json, built in, or "#RRGGBB" for a plain colour.
+    std::shared_ptr<Material> material(const std::string& name);
+    void addMaterial(std::shared_ptr<Material> m);
+
+    /// Writes a PNG of the window at the end of this frame.
+    void requestScreenshot(const std::string& path) { screenshotPath_ = path; }
+    /// Called between the interface and the end of the UI frame (the ad overlay).
+    std::function<void(int, int)> overlay;
+    /// Extra lines drawn this frame (navigation debug drawing).
+    std::function<void(std::vector<DebugLine>&)> debugLines;
+    /// The last frame's scene description.
+    const RenderScene& lastScene() const { return scene_; }
+    /// Builds the scene description without drawing (tests).
+    void buildScene(RenderScene& out, float aspect);
+
+private:
+    void loadMaterials(const std::string& path);
+
+    std::unique_ptr<RenderDevice> device_;
+    MeshLibrary meshes_;
+    std::map<std::string, std::shared_ptr<Material>> materials_;
+    RenderScene scene_;
+    std::string screenshotPath_;
+    bool frameOpen_ = false;
+};
+
+}  // namespace bf
