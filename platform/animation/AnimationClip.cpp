@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/JsonFile.h"
 #include "platform/engine/Reflect.h"
 #include "platform/math/Mathf.h"
 
@@ -230,16 +231,10 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const json& j, LoadContex
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::loadFile(const std::string& path, std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(path + ": file not found or unreadable");
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    json j = json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded()) {
-        errors.push_back(path + ": malformed JSON");
+    json j;
+    std::string error;
+    if (!readJsonFile(path, j, error)) {
+        errors.push_back(error);
         return nullptr;
     }
     LoadContext ctx;

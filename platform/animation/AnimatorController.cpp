@@ -1,5 +1,7 @@
 #include "platform/animation/AnimatorController.h"
 
+#include "platform/engine/JsonFile.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -415,16 +417,10 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const json& j, 
 
 std::shared_ptr<AnimatorController> AnimatorController::loadFile(const std::string& path,
                                                                  std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(path + ": file not found or unreadable");
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    json j = json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded()) {
-        errors.push_back(path + ": malformed JSON");
+    json j;
+    std::string error;
+    if (!readJsonFile(path, j, error)) {
+        errors.push_back(error);
         return nullptr;
     }
     LoadContext ctx;

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/JsonFile.h"
 #include "platform/engine/Reflect.h"
 #include "platform/engine/TypeInfo.h"
 
@@ -35,20 +36,10 @@ GameObject* findInRoots(const std::vector<GameObject*>& roots, const std::string
 }  // namespace
 
 bool SceneReader::parseFile(const std::string& path, json& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors_.push_back(path + ": file not found or unreadable");
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        out = json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        errors_.push_back(path + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + e.what());
-        return false;
-    }
-    return true;
+    std::string error;
+    if (readJsonFile(path, out, error)) return true;
+    errors_.push_back(error);
+    return false;
 }
 
 void SceneReader::discard(std::vector<GameObject*>& built) {
