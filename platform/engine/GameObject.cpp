@@ -20,7 +20,18 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
-void GameObject::setLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+namespace {
+uint64_t g_layerEpoch = 1;
+}
+
+uint64_t GameObject::layerEpoch() { return g_layerEpoch; }
+
+void GameObject::setLayer(int layer) {
+    int l = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+    if (l == layer_) return;
+    layer_ = l;
+    ++g_layerEpoch;
+}
 
 void GameObject::setActive(bool value) {
     if (activeSelf_ == value) return;

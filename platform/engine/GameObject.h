@@ -26,6 +26,8 @@ public:
     bool compareTag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int layer);
+    /// Bumped whenever any object's layer changes.
+    static uint64_t layerEpoch();
 
     /// The object's own active flag.
     bool activeSelf() const { return activeSelf_; }

@@ -10,6 +10,8 @@ namespace {
 uint64_t g_transformVersion = 1;
 }
 
+uint64_t Transform::epoch() { return g_transformVersion; }
+
 void Transform::markDirty() {
     dirty_ = true;
     version_ = ++g_transformVersion;

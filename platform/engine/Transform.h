@@ -73,6 +73,8 @@ public:
 
     /// Bumped whenever the world placement of this object changes (its own write or an ancestor's).
     uint64_t version() const { return version_; }
+    /// Bumped whenever any transform anywhere changes (cheap test for "nothing moved").
+    static uint64_t epoch();
 
 private:
     friend class Engine;
