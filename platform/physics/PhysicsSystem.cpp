@@ -68,6 +68,7 @@ void PhysicsSystem::addCollider(Collider* c) {
 }
 
 void PhysicsSystem::removeCollider(Collider* c) {
+    endPairsOf(c);
     if (world_.isValid(c->colliderId())) world_.removeCollider(c->colliderId());
     for (auto& h : colliders_)
         if (h.get() == c) h.reset();
@@ -189,6 +190,9 @@ void PhysicsSystem::dispatch() {
     std::vector<ContactPoint> points = world_.contactPoints();
     std::vector<TriggerEvent> triggers = world_.triggerEvents();
     for (const ContactEvent& ev : contacts) {
+        auto key = std::minmax(ev.userDataA, ev.userDataB);
+        if (ev.phase == ContactPhase::Begin) contacts_.insert(key);
+        else if (ev.phase == ContactPhase::End && !contacts_.erase(key)) continue;  // already ended
         for (int side = 0; side < 2; ++side) {
             Collider* self = colliderOf(side == 0 ? ev.userDataA : ev.userDataB);
             Collider* other = colliderOf(side == 0 ? ev.userDataB : ev.userDataA);
@@ -216,6 +220,9 @@ void PhysicsSystem::dispatch() {
         }
     }
     for (const TriggerEvent& ev : triggers) {
+        auto key = std::make_pair(ev.triggerUserData, ev.otherUserData);
+        if (ev.phase == TriggerPhase::Enter) triggers_.insert(key);
+        else if (!triggers_.erase(key)) continue;  // already ended
         for (int side = 0; side < 2; ++side) {
             Collider* self = colliderOf(side == 0 ? ev.triggerUserData : ev.otherUserData);
             Collider* other = colliderOf(side == 0 ? ev.otherUserData : ev.triggerUserData);
@@ -228,6 +235,46 @@ void PhysicsSystem::dispatch() {
                 else c->onTriggerExit(*o);
             });
         }
+    }
+}
+
+void PhysicsSystem::endPairsOf(Collider* c) {
+    const uint64_t me = c->id().packed();
+    std::vector<uint64_t> touching, overlapping;
+    for (auto it = contacts_.begin(); it != contacts_.end();) {
+        if (it->first == me || it->second == me) {
+            touching.push_back(it->first == me ? it->second : it->first);
+            it = contacts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = triggers_.begin(); it != triggers_.end();) {
+        if (it->first == me || it->second == me) {
+            overlapping.push_back(it->first == me ? it->second : it->first);
+            it = triggers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // The survivors are told now; the collider going away gets nothing more.
+    Handle<Collider> self(c);
+    for (uint64_t o : touching) {
+        Collider* other = colliderOf(o);
+        if (!other || !self) continue;
+        Collision col;
+        col.gameObject = Handle<GameObject>(c->gameObject());
+        col.collider = self;
+        col.thisCollider = Handle<Collider>(other);
+        col.rigidbody = Handle<Rigidbody>(c->attachedRigidbody());
+        toOwners(other, [&](Component* comp) { comp->onCollisionExit(col); });
+    }
+    for (uint64_t o : overlapping) {
+        Collider* other = colliderOf(o);
+        if (!other || !self) continue;
+        toOwners(other, [&](Component* comp) {
+            if (Collider* me2 = self.get()) comp->onTriggerExit(*me2);
+        });
     }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/EngineSystem.h"
@@ -40,7 +42,13 @@ private:
     void writeBack();
     void dispatch();
 
+    /// Ends the contacts and trigger overlaps of a collider that is going away, while it still exists.
+    void endPairsOf(Collider* c);
+
     PhysicsWorld world_;
+    // Pairs that have begun and not yet ended, by the colliders' user data (trigger first).
+    std::set<std::pair<uint64_t, uint64_t>> contacts_;
+    std::set<std::pair<uint64_t, uint64_t>> triggers_;
     std::vector<Handle<Rigidbody>> bodies_;
     std::vector<Handle<Collider>> colliders_;
     uint64_t syncedTransformEpoch_ = 0;
