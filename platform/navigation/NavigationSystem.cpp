@@ -125,7 +125,12 @@ void NavigationSystem::afterUpdate(float dt) {
         NavMeshAgent* a = h.get();
         if (!a || !world_.isAgent(a->agentId)) continue;
         if (a->transform()->version() != a->syncedVersion) {
-            world_.setAgentPosition(a->agentId, a->transform()->position() - Vector3(0, a->baseOffset, 0));
+            Vector3 p = a->transform()->position() - Vector3(0, a->baseOffset, 0);
+            // A body the agent holds drifts a little under physics between frames; only a real
+            // move (a teleport by game code) takes the agent along.
+            Rigidbody* rb = a->gameObject()->getComponent<Rigidbody>();
+            bool held = rb && !rb->isKinematic;
+            if (!held || Vector3::distance(p, world_.agentPosition(a->agentId)) > 0.5f) world_.setAgentPosition(a->agentId, p);
         }
     }
     world_.update(dt);
@@ -135,12 +140,13 @@ void NavigationSystem::afterUpdate(float dt) {
         Transform* t = a->transform();
         if (a->updatePosition && dt > 0) {
             Vector3 p = world_.agentPosition(a->agentId) + Vector3(0, a->baseOffset, 0);
-            // A dynamic body under an agent follows it kinematically: the agent's pose and velocity,
-            // so that gravity does not build up while the agent holds it on the mesh.
+            // A dynamic body under an agent follows it kinematically, so that gravity does not
+            // build up while the agent holds it on the mesh.
             Rigidbody* rb = a->gameObject()->getComponent<Rigidbody>();
             if (rb && !rb->isKinematic) {
+                // Held in place by the agent: no velocity of its own, so physics adds nothing.
                 rb->setPosition(p);
-                rb->setVelocity(world_.agentVelocity(a->agentId));
+                rb->setVelocity(Vector3::zero());
             } else {
                 t->setPosition(p);
             }

@@ -57,6 +57,7 @@ TEST_F(NavComponents, AnAgentWalksItsObjectToTheDestinationAndReportsItsProgress
     EXPECT_TRUE(a->pathPending() || std::isinf(a->remainingDistance()) || a->remainingDistance() > 10.0f);
     frames(30);
     EXPECT_FALSE(a->pathPending());
+    EXPECT_LT(a->transform()->position().x, -6.0f + 4.0f * 0.5f + 0.1f) << "no faster than its speed";
     float mid = a->remainingDistance();
     EXPECT_TRUE(std::isfinite(mid));
     EXPECT_LT(mid, 12.0f);
@@ -86,11 +87,18 @@ TEST_F(NavComponents, DisablingTheAgentHandsTheObjectToPhysicsAndItFallsThroughA
     surface->BuildNavMesh();
     NavMeshAgent* a = agent({-4, 0, 0});
     GameObject* go = a->gameObject();
-    go->addComponent<CapsuleCollider>()->center = {0, 1, 0};
+    auto* capsule = go->addComponent<CapsuleCollider>();
+    capsule->center = {0, 1, 0};
+    capsule->refreshShape();
     auto* rb = go->addComponent<Rigidbody>();
     rb->setConstraints(BodyConstraints::FreezeRotation);
     frames(30);
     EXPECT_NEAR(go->transform()->position().y, 0.0f, 0.1f) << "held on the mesh while the agent runs";
+    // A held body walks at the agent's speed, not faster.
+    a->SetDestination({-9, 0, 0});
+    frames(30);
+    EXPECT_GT(go->transform()->position().x, -4.0f - 4.0f * 0.5f - 0.1f);
+    EXPECT_LT(go->transform()->position().x, -4.5f);
     // Put it over the gap and let go.
     a->setEnabled(false);
     rb->setPosition({0, 0.2f, 0});
