@@ -1,4 +1,5 @@
 #include "app/Services.h"
+#include "app/Autopilot.h"
 
 #include <memory>
 
@@ -70,6 +71,7 @@ bool installServices(Engine& engine, const ServiceSetup& setup, std::string& err
         }
         input->setScript(std::move(script));
     }
+    if (setup.options && setup.options->autoplay) engine.addSystem(std::make_unique<Autopilot>());
     return true;
 }
 

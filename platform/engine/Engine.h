@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -158,6 +159,10 @@ public:
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     bool inFixedStep() const { return inFixedStep_; }
+    /// How far game time has run into the next physics step, 0 to 1 (for drawing moving bodies smoothly).
+    float fixedStepAlpha() const {
+        return fixedDeltaTime_ > 0 ? static_cast<float>(std::min(1.0, fixedAccumulator_ / fixedDeltaTime_)) : 0.0f;
+    }
 
     // ---- scheduled calls and sequences ----
     Scheduler& scheduler() { return scheduler_; }

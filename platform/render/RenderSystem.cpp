@@ -8,6 +8,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflect.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CharacterModel.h"
 #include "platform/render/CharacterRenderer.h"
@@ -142,9 +144,27 @@ void RenderSystem::loadMaterials(const std::string& path) {
     }
 }
 
+namespace {
+// Bodies move in physics steps; one that asks for interpolation is drawn between its last two
+// steps, and everything below it with it.
+Matrix4x4 drawOffset(const GameObject* go, float alpha) {
+    PhysicsSystem* ps = PhysicsSystem::current();
+    if (!ps) return Matrix4x4::identity();
+    const Rigidbody* rb = go->getComponentInParent<Rigidbody>();
+    if (!rb || rb->isKinematic || rb->interpolation != RigidbodyInterpolation::Interpolate) return Matrix4x4::identity();
+    if (!ps->world().isValid(rb->bodyId())) return Matrix4x4::identity();
+    PhysicsPose now = ps->world().pose(rb->bodyId());
+    PhysicsPose drawn = ps->world().interpolatedPose(rb->bodyId(), alpha);
+    Matrix4x4 from = Matrix4x4::trs(now.position, now.rotation, Vector3::one());
+    Matrix4x4 to = Matrix4x4::trs(drawn.position, drawn.rotation, Vector3::one());
+    return to * from.inverse();
+}
+}  // namespace
+
 void RenderSystem::buildScene(RenderScene& s, float aspect) {
     (void)aspect;
     Engine& e = Engine::get();
+    const float alpha = e.fixedStepAlpha();
     s.clearItems();
     s.time = static_cast<float>(e.time());
     if (Camera* cam = Camera::main()) {
@@ -187,7 +207,7 @@ void RenderSystem::buildScene(RenderScene& s, float aspect) {
         Transform* t = r->transform();
         RenderItem item;
         item.mesh = r->mesh.asset;
-        item.world = Matrix4x4::trs(t->position(), t->rotation(), t->lossyScale());
+        item.world = drawOffset(r->gameObject(), alpha) * Matrix4x4::trs(t->position(), t->rotation(), t->lossyScale());
         item.material = r->sharedMaterial();
         s.items.push_back(item);
         if (r->castShadows) s.blobShadows.push_back({t->position(), r->shadowRadius, 0.4f});
@@ -202,8 +222,8 @@ void RenderSystem::buildScene(RenderScene& s, float aspect) {
             float nt = a->normalizedTime();
             phase = nt - std::floor(nt);
         }
-        Matrix4x4 root = Matrix4x4::trs(t->position() - Vector3(0, c->footOffset, 0), t->rotation(),
-                                        Vector3::one() * c->size);
+        Matrix4x4 root = drawOffset(c->gameObject(), alpha) *
+                         Matrix4x4::trs(t->position() - Vector3(0, c->footOffset, 0), t->rotation(), Vector3::one() * c->size);
         c->model().appendItems(root, pose, phase, s.items, c->castShadows);
     }
     if (debugLines) debugLines(s.debugLines);

@@ -1,0 +1,112 @@
+// A whole Colored Floor round headless, as the harness plays it: 20 bots, the autopilot, every
+// service. Reports the mean and 99th-percentile frame cost, the peak memory of the process and
+// the time to load scene 2 with its navigation mesh.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/Services.h"
+#include "minigames/color_floor/ColorFloorGameManager.h"
+#include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/storage/KeyValueStore.h"
+
+namespace bf {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Peak resident memory of the process, MB (VmHWM).
+double peakMegabytes() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+struct Game {
+    KeyValueStore store;
+    Device device;
+    Options options;
+    std::unique_ptr<Engine> engine;
+
+    explicit Game(uint64_t seed) {
+        Log::setEcho(false);
+        device.setReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
+        EngineConfig cfg;
+        cfg.assetsDir = std::string(BF_SOURCE_DIR) + "/assets";
+        cfg.seed = seed;
+        engine = std::make_unique<Engine>(cfg);
+        engine->setService<KeyValueStore>(&store);
+        engine->setService<Device>(&device);
+        options.headless = true;
+        options.autoplay = true;
+        ServiceSetup setup;
+        setup.headless = true;
+        setup.options = &options;
+        std::string error;
+        installServices(*engine, setup, error);
+    }
+    bool load() { return engine->loadSceneFileNow(engine->sceneFile(2), 2); }
+};
+
+void BM_ColorFloorLoadScene(benchmark::State& state) {
+    Game game(1);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        bool ok = game.load();
+        game.engine->runFrame(1.0f / 60.0f);  // the navigation mesh is in place by the first frame
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (!ok) state.SkipWithError("scene 2 did not load");
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["load_ms_median"] = ms[ms.size() / 2];
+    state.counters["load_ms_max"] = ms.back();
+}
+BENCHMARK(BM_ColorFloorLoadScene)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ColorFloorRoundWith20Bots(benchmark::State& state) {
+    std::vector<double> us;
+    int bots = 0;
+    bool won = false;
+    for (auto _ : state) {
+        Game game(static_cast<uint64_t>(state.iterations() + 1));
+        game.load();
+        us.clear();
+        us.reserve(4200);
+        for (int f = 0; f < 60 * 60; ++f) {
+            auto t0 = Clock::now();
+            game.engine->runFrame(1.0f / 60.0f);
+            us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+            if (ColorFloorGameManager* m = ColorFloorGameManager::Instance.get()) {
+                bots = std::max(bots, static_cast<int>(m->npcs.size()));
+                if (m->winPanel.get() && m->winPanel.get()->activeSelf()) won = true;
+            }
+        }
+    }
+    std::vector<double> sorted = us;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["frames"] = static_cast<double>(us.size());
+    state.counters["mean_ms"] = std::accumulate(us.begin(), us.end(), 0.0) / us.size() / 1000.0;
+    state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100] / 1000.0;
+    state.counters["max_ms"] = sorted.back() / 1000.0;
+    state.counters["bots"] = bots;
+    state.counters["won"] = won ? 1 : 0;
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_ColorFloorRoundWith20Bots)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace bf
+
+BENCHMARK_MAIN();

@@ -1,0 +1,316 @@
+#!/usr/bin/env python3
+"""Writes the Colored Floor scene (assets/scenes/color_floor.json) and its coin template.
+
+The field of tiles is laid out on a grid between the start and the finish platforms; each tile
+gets one of the eleven colours from a fixed-seed shuffle, so the field is the same on every run
+of this tool. Run it from anywhere: python3 tools/color_floor/make_scene.py
+"""
+import json
+import os
+import random
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+COLORS = ["Black", "Blue", "Cyan", "Green", "Grey", "Orange", "Pink", "Purple", "Red", "White", "Yellow"]
+# Tile looks: bright, clearly told apart (also used by the colour swatch of the top bar).
+HEX = {
+    "Black": "#262633", "Blue": "#2E6BFF", "Cyan": "#1FE0F0", "Green": "#2FCC4A", "Grey": "#767C88",
+    "Orange": "#FF8A1F", "Pink": "#FF7BC8", "Purple": "#9B3DF2", "Red": "#EE2B2B", "White": "#F7F7F2",
+    "Yellow": "#FFE02E",
+}
+
+BRIGHT = ["Blue", "Cyan", "Green", "Orange", "Pink", "Purple", "Red", "Yellow"]
+COLS = 7          # tiles across
+ROWS = 15         # tiles along the course
+PITCH = 3.0       # tile spacing (tiles touch; the drawn top is slightly smaller, showing seams)
+FIRST_ROW_Z = 3.0
+START_Z = -4.0    # the player's start
+END_Z = FIRST_ROW_Z + (ROWS - 1) * PITCH + 8.0  # the finish point
+
+
+def rgba(hexstr, a=1.0):
+    h = hexstr.lstrip("#")
+    return [round(int(h[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)] + [a]
+
+
+def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax),
+            "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
+
+
+def image(color, sprite="Rounded", raycast=False):
+    c = {"type": "Image", "sprite": sprite, "color": color if isinstance(color, list) else rgba(color)}
+    if not raycast:
+        c["raycastTarget"] = False
+    return c
+
+
+def text(value, size, color="#FFFFFF", align="MiddleCenter", outline=True, bold=True):
+    t = {"type": "Text", "text": value, "fontSize": size, "color": rgba(color), "alignment": align, "bold": bold}
+    if outline:
+        t.update({"outline": True, "outlineColor": [0.1, 0.1, 0.2, 0.9], "outlineWidth": 2})
+    return t
+
+
+def ui(name, rt, comps=(), children=(), active=True):
+    o = {"name": name, "components": [rt] + list(comps)}
+    if children:
+        o["children"] = list(children)
+    if not active:
+        o["active"] = False
+    return o
+
+
+def label(name, value, size, amin=(0, 0), amax=(1, 1), pos=(0, 0), sz=(0, 0), color="#FFFFFF", align="MiddleCenter"):
+    return ui(name, rect(amin, amax, pos, sz), [text(value, size, color, align)])
+
+
+def button(name, caption, color, icon, pos, size, calls, amin=(0.5, 0.5), amax=(0.5, 0.5)):
+    return ui(name, rect(amin, amax, pos, size),
+              [image(color, "Pill", raycast=True), {"type": "Button", "onClick": calls}],
+              [ui("Icon", rect((0, 0.5), (0, 0.5), (48, 0), (52, 52)), [image("#FFFFFF", icon)]),
+               label("Label", caption, 34, pos=(24, 0))])
+
+
+def call(op, arg=None):
+    c = {"target": "GameManager", "component": "ColorFloorGameManager", "operation": op}
+    if arg is not None:
+        c["argument"] = arg
+    return c
+
+
+def end_panel(name, title, title_color, icon, card_color, total_name, current_name):
+    return ui(name, rect((0, 0), (1, 1)), [image([0.05, 0.05, 0.15, 0.55], "Square")], [
+        ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, -10), (620, 640)), [image(card_color, "Panel")], [
+            ui("Ribbon", rect((0.5, 1), (0.5, 1), (0, -10), (520, 110)), [image(title_color, "Pill")],
+               [label("Title", title, 60)]),
+            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -200), (140, 140)), [image("#FFD23F", icon)]),
+            label(total_name, "Total Coins: 0", 34, (0.5, 1), (0.5, 1), (0, -305), (560, 44)),
+            label(current_name, "Collected Coins: 0", 30, (0.5, 1), (0.5, 1), (0, -350), (560, 40), "#FFF3B0"),
+            button("RestartButton", "Restart", "#2FCC4A", "Restart", (-150, -150), (270, 90), [call("RestartGame")]),
+            button("HubButton", "Hub", "#2E6BFF", "Home", (150, -150), (270, 90), [call("LoadSceneByIndex", 1)]),
+            button("SkipButton", "Skip Level", "#FF8A1F", "Skip", (0, -255), (360, 80), [call("SkipLevel")]),
+        ]),
+    ], active=False)
+
+
+def canvas():
+    top_bar = ui("GamePlayPanel", rect((0, 0), (1, 1)), [], [
+        ui("ColorCard", rect((0.5, 1), (0.5, 1), (0, -20), (460, 150), (0.5, 1)), [image([1, 1, 1, 0.92], "Panel")], [
+            ui("ColorSwatch", rect((0, 0.5), (0, 0.5), (85, 0), (110, 110)), [image("#FFFFFF", "Rounded")]),
+            label("ColorName", "", 54, (0, 0.5), (0, 0.5), (300, 22), (280, 64), "#303048"),
+            label("TimerText", "5s", 44, (0, 0.5), (0, 0.5), (300, -36), (280, 54), "#EE2B2B"),
+        ]),
+        ui("PositionCard", rect((0, 1), (0, 1), (20, -20), (220, 90), (0, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill")], [
+            ui("Trophy", rect((0, 0.5), (0, 0.5), (46, 0), (56, 56)), [image("#FFD23F", "Trophy")]),
+            label("PositionText", "1/1", 44, pos=(26, 0)),
+        ]),
+    ], active=False)
+    coin_bar = ui("CoinBar", rect((1, 1), (1, 1), (-20, -20), (260, 90), (1, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill")], [
+        ui("CoinIcon", rect((0, 0.5), (0, 0.5), (46, 0), (60, 60)), [image("#FFD23F", "Coin")]),
+        label("CoinText", "Coins: 0", 36, pos=(26, 0)),
+    ])
+    lobby = ui("LobbyPanel", rect((0.5, 1), (0.5, 1), (0, -24), (640, 170), (0.5, 1)), [image([0.18, 0.2, 0.45, 0.92], "Panel")], [
+        label("Title", "Waiting for players...", 44, (0, 1), (1, 1), (0, -45), (0, 60)),
+        label("NpcCounter", "Players Joined: 0/20", 40, (0, 0), (1, 0), (0, 50), (0, 56), "#FFE02E"),
+    ])
+    countdown = ui("CountdownPanel", rect((0.5, 0.5), (0.5, 0.5), (0, 120), (640, 150)), [image([0.93, 0.17, 0.17, 0.9], "Pill")], [
+        label("TimerStart", "Starting in: 5s", 64),
+    ], active=False)
+    controls = ui("CF2_Panel", rect((0, 0), (1, 1)), [], [
+        ui("Joystick", rect((0, 0), (0, 0), (190, 190), (260, 260)), [{"type": "TouchJoystick"}]),
+        ui("JumpButton", rect((1, 0), (1, 0), (-170, 170), (170, 170)),
+           [image([1.0, 0.55, 0.12, 0.9], "Circle", raycast=True), {"type": "TouchButton", "buttonName": "Jump"}],
+           [label("Label", "JUMP", 40)]),
+    ])
+    flight = ui("CoinFlight", rect((0, 0), (1, 1)), [
+        {"type": "UIParticleEffect", "target": "Canvas/CoinBar/CoinIcon", "sprite": "Coin", "color": rgba("#FFD23F"),
+         "particleCount": 8, "duration": 0.8}])
+    return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
+                                              "referenceResolution": [1280, 720]}],
+            "children": [top_bar, coin_bar, lobby, countdown, controls,
+                         end_panel("GameOverPanel", "You Fell!", "#EE2B2B", "HeartEmpty", [0.25, 0.2, 0.5, 0.97],
+                                   "TotalCoins", "CollectedCoins"),
+                         end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", [0.2, 0.35, 0.7, 0.97],
+                                   "TotalCoins", "CollectedCoins"),
+                         flight]}
+
+
+def box(name, pos, size, material, tag=None, layer=None, static=True, collider=True, children=None, mesh="Cube"):
+    o = {"name": name, "position": list(pos), "scale": list(size), "static": static,
+         "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [material]}]}
+    if collider:
+        o["components"].append({"type": "BoxCollider"})
+    if tag:
+        o["tag"] = tag
+    if layer:
+        o["layer"] = layer
+    if children:
+        o["children"] = children
+    return o
+
+
+def wall(name, pos, size):
+    return {"name": name, "layer": "NoNav", "position": list(pos), "scale": list(size), "static": True,
+            "components": [{"type": "BoxCollider"}]}
+
+
+def tiles():
+    rng = random.Random(20261223)
+    out = []
+    half = (COLS - 1) / 2.0
+    for r in range(ROWS):
+        row = COLORS[:]
+        rng.shuffle(row)
+        for c in range(COLS):
+            col = row[c] if rng.random() < 0.8 else rng.choice(COLORS)
+            x = (c - half) * PITCH
+            z = FIRST_ROW_Z + r * PITCH
+            out.append({"name": "Tile_%02d_%d" % (r, c), "position": [x, -0.25, z], "static": True,
+                        "components": [{"type": "BoxCollider", "size": [PITCH, 0.5, PITCH]},
+                                       {"type": "CubeColor", "color": col}],
+                        "children": [{"name": "Top", "scale": [PITCH - 0.16, 0.5, PITCH - 0.16],
+                                      "components": [{"type": "MeshRenderer", "mesh": "Cube",
+                                                      "materials": ["CF_" + col]}]}]})
+    return out
+
+
+def scene():
+    width = COLS * PITCH
+    field_len = ROWS * PITCH
+    objects = [
+        {"name": "GameManager", "components": [{
+            "type": "ColorFloorGameManager",
+            "player": "Player", "npcPrefabs": [{"template": "CFBot1"}, {"template": "CFBot2"}, {"template": "CFBot3"}], "endPoint": "Finish/EndPoint",
+            "colorImage": "Canvas/GamePlayPanel/ColorCard/ColorSwatch",
+            "colorNameText": "Canvas/GamePlayPanel/ColorCard/ColorName",
+            "timerText": "Canvas/GamePlayPanel/ColorCard/TimerText",
+            "TimerStart": "Canvas/CountdownPanel/TimerStart",
+            "npcCounterText": "Canvas/LobbyPanel/NpcCounter",
+            "playerPositionText": "Canvas/GamePlayPanel/PositionCard/PositionText",
+            "coinText": "Canvas/CoinBar/CoinText",
+            "coinPrefab": {"template": "CFCoin"}, "numCoinsToSpawn": 5,
+            "lobbyPanel": "Canvas/LobbyPanel", "gamePlayPanel": "Canvas/GamePlayPanel", "CF2_Panel": "Canvas/CF2_Panel",
+            "Barrier": "Barrier", "gameOverPanel": "Canvas/GameOverPanel", "winPanel": "Canvas/WinPanel",
+            "colorSprites": [rgba(HEX[c]) for c in COLORS],
+            "PlayerCamera": "PlayerCamera", "WinCamera": "WinCamera", "FailCamera": "FailCamera",
+            "CoinsParticle": "Canvas/CoinFlight",
+            "coinText1": "Canvas/GameOverPanel/Card/TotalCoins", "coinText2": "Canvas/WinPanel/Card/TotalCoins",
+            "CurrentCount": "Canvas/GameOverPanel/Card/CollectedCoins",
+            "CurrentCount1": "Canvas/WinPanel/Card/CollectedCoins"}]},
+        {"name": "Sounds", "components": [{
+            "type": "SoundManager", "backgroundMusicSource": "Sounds/Music",
+            "soundClips": ["ButtonClick", "CoinPick", "Win", "Fail", "pickup", "BreakGlass", "Crushed", "Hit", "Jump"]}],
+         "children": [{"name": "Music", "components": [{"type": "AudioSource", "clip": "Music_ColoredFloor",
+                                                          "loop": True, "volume": 0.6}]}]},
+        {"name": "AdsManager", "components": [{
+            "type": "AdsManger1", "isTest": True, "MaxSdkKey": "cf-sdk-key",
+            "InterstitialAdUnitId": "cf-inter", "RewardedAdUnitId": "cf-rewarded",
+            "BannerAdUnitId": "cf-banner", "AppOpenAdUnitId": "cf-appopen"}]},
+        {"name": "Sun", "rotation": [55, -30, 0], "components": [{
+            "type": "Light", "intensity": 1.0, "color": rgba("#FFF6E6")}]},
+        {"name": "Lighting", "components": [{
+            "type": "RenderSettings", "skyTop": rgba("#3B8CFF"), "skyHorizon": rgba("#BFE6FF"),
+            "skyGround": rgba("#6FB7FF"), "fog": True, "fogColor": rgba("#BFE6FF"), "fogStart": 60, "fogEnd": 160,
+            "shadowGroundY": 0}]},
+        {"name": "PlayerCamera", "tag": "MainCamera", "position": [0, 10.5, START_Z - 8], "rotation": [45, 0, 0],
+         "components": [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 300},
+                        {"type": "FollowCamera", "target": "Player", "offset": [0, 10.5, -8.0],
+                         "lookOffset": [0, 0, 5], "smoothTime": 0.12}]},
+        {"name": "WinCamera", "tag": "MainCamera", "active": False, "position": [0, 4, END_Z - 4],
+         "components": [{"type": "Camera", "fieldOfView": 50, "farClipPlane": 300},
+                        {"type": "FollowCamera", "target": "Player", "offset": [0, 3.0, 6.0],
+                         "lookOffset": [0, 1.0, 0], "smoothTime": 0.4}]},
+        {"name": "FailCamera", "tag": "MainCamera", "active": False, "position": [0, 14, 0],
+         "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 300},
+                        {"type": "FollowCamera", "target": "Player", "offset": [0, 13, -7],
+                         "lookOffset": [0, -2, 0], "smoothTime": 0.5}]},
+        {"name": "Player", "tag": "Player", "layer": "Player", "position": [0, 1.0, START_Z],
+         "components": [
+             {"type": "Rigidbody", "mass": 1, "interpolation": "Interpolate"},
+             {"type": "CapsuleCollider", "radius": 0.4, "height": 2.0},
+             {"type": "ThirdPersonController", "moveSpeed": 6.0, "sprintSpeed": 6.0, "jumpHeight": 1.4},
+             {"type": "ThirdPersonInput"},
+             {"type": "PlayerCollisionHandler", "isPlayer": True, "IsColorFloorMode": True},
+             {"type": "Animator", "controller": "Bot"},
+             {"type": "CharacterRenderer", "skin": 0, "number": 1, "footOffset": 1.0},
+             {"type": "CFPlayerAnimation"}]},
+        {"name": "Navigation", "components": [{"type": "NavMeshSurface", "agentRadius": 0.35, "agentHeight": 2.0,
+                                               "stepHeight": 0.4, "cellSize": 0.25}]},
+        box("StartPlatform", [0, -0.25, (START_Z - 7 + FIRST_ROW_Z - PITCH / 2) / 2], [width + 2, 0.5, FIRST_ROW_Z - PITCH / 2 - START_Z + 7], "CF_Start"),
+        box("StartEdge", [0, 0.02, FIRST_ROW_Z - PITCH / 2 - 0.15], [width + 2, 0.06, 0.3], "#FFFFFF", collider=False),
+        # Invisible walls keep the contestants on the start platform before the field opens.
+        wall("StartWallLeft", [-width / 2 - 1.25, 1.5, (START_Z - 7 + FIRST_ROW_Z - PITCH / 2) / 2],
+             [0.5, 3, FIRST_ROW_Z - PITCH / 2 - START_Z + 7]),
+        wall("StartWallRight", [width / 2 + 1.25, 1.5, (START_Z - 7 + FIRST_ROW_Z - PITCH / 2) / 2],
+             [0.5, 3, FIRST_ROW_Z - PITCH / 2 - START_Z + 7]),
+        wall("StartWallBack", [0, 1.5, START_Z - 7.25], [width + 3, 3, 0.5]),
+        box("Barrier", [0, 1.5, FIRST_ROW_Z - PITCH / 2 - 0.3], [width + 2, 3, 0.3], "CF_Barrier", layer="NoNav"),
+        {"name": "Finish", "position": [0, 0, END_Z], "children": [
+            box("FinishPlatform", [0, -0.25, 0.5], [width + 2, 0.5, 13], "CF_Finish"),
+            {"name": "EndPoint", "position": [0, 0, 0]},
+            box("PillarLeft", [-width / 2 - 0.5, 3, 3], [1, 6, 1], "#FF4F8B", static=True),
+            box("PillarRight", [width / 2 + 0.5, 3, 3], [1, 6, 1], "#FF4F8B", static=True),
+            box("ArchTop", [0, 6.3, 3], [width + 2, 1.0, 1.0], "#FFE02E", collider=False),
+            box("Checker", [0, 0.02, -5.5], [width + 2, 0.06, 0.6], "#262633", collider=False),
+        ]},
+        box("KillFloor", [0, -7, (START_Z + END_Z) / 2], [140, 1, 180], "CF_Water", tag="Fail", layer="NoNav"),
+    ]
+    # Side rails along the course (drawn only) and a few floating decorations.
+    for side in (-1, 1):
+        x = side * (width / 2 + 0.6)
+        objects.append(box("Rail" + ("L" if side < 0 else "R"), [x, -0.6, (START_Z + END_Z) / 2],
+                           [0.5, 0.6, END_Z - START_Z + 12], "#FFFFFF", collider=False))
+        for i in range(6):
+            z = FIRST_ROW_Z + i * field_len / 5.0
+            objects.append(box("Balloon%s%d" % ("L" if side < 0 else "R", i), [side * (width / 2 + 4 + (i % 2) * 2), 3 + (i % 3), z],
+                               [1.2, 1.5, 1.2], "CF_" + BRIGHT[(i * 3 + (side > 0)) % len(BRIGHT)], collider=False, mesh="Sphere"))
+    objects += tiles()
+    objects.append(canvas())
+    return {"name": "ColoredFloor", "objects": objects}
+
+
+def coin():
+    return {"name": "CFCoin", "children": [{
+        "name": "Visual", "tag": "Coin", "position": [0, 2.6, 0], "scale": [40, 2, 8],
+        "components": [{"type": "MeshRenderer", "mesh": "Sphere", "materials": ["CF_Coin"]},
+                       {"type": "BoxCollider", "isTrigger": True, "size": [1.4, 1.4, 6]}]}]}
+
+
+def materials():
+    m = {"CF_" + c: {"color": rgba(h)} for c, h in HEX.items()}
+    m.update({
+        "CF_Start": {"color": rgba("#7ED957")},
+        "CF_Finish": {"color": rgba("#FFD23F")},
+        "CF_Barrier": {"color": rgba("#7FD3FF", 0.45)},
+        "CF_Water": {"color": rgba("#1B4FA8")},
+        "CF_Coin": {"color": rgba("#FFC61A"), "emission": rgba("#6B4A00")},
+    })
+    return m
+
+
+def write(path, doc):
+    with open(os.path.join(ROOT, path), "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    write("assets/scenes/color_floor.json", scene())
+    write("assets/templates/CFCoin.json", coin())
+    mats_path = os.path.join(ROOT, "assets/materials.json")
+    mats = {}
+    if os.path.exists(mats_path):
+        with open(mats_path) as f:
+            mats = json.load(f)
+    mats.update(materials())
+    write("assets/materials.json", mats)
+    build_path = os.path.join(ROOT, "assets/scenes/build.json")
+    table = {"scenes": []}
+    if os.path.exists(build_path):
+        with open(build_path) as f:
+            table = json.load(f)
+    table["scenes"] = [e for e in table.get("scenes", []) if e.get("index") != 2]
+    table["scenes"].append({"index": 2, "name": "ColoredFloor", "file": "color_floor.json"})
+    table["scenes"].sort(key=lambda e: e["index"])
+    write("assets/scenes/build.json", table)
