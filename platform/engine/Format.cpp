@@ -93,24 +93,24 @@ double asReal(const FormatArg& a, bool& ok) {
     return 0;
 }
 
-std::string withSpec(const FormatArg& a, const std::string& spec) {
-    if (spec.empty()) return plain(a);
-    char kind = spec[0];
+std::string withSpecifier(const FormatArg& a, const std::string& specifier) {
+    if (specifier.empty()) return plain(a);
+    char kind = specifier[0];
     bool ok = false;
     double v = asReal(a, ok);
     if (!ok) return plain(a);
     if (kind == 'F' || kind == 'f') {
-        int d = spec.size() > 1 ? std::atoi(spec.c_str() + 1) : 2;
+        int d = specifier.size() > 1 ? std::atoi(specifier.c_str() + 1) : 2;
         return Format::fixed(v, d);
     }
     if (kind == 'D' || kind == 'd') {
-        int d = spec.size() > 1 ? std::atoi(spec.c_str() + 1) : 1;
+        int d = specifier.size() > 1 ? std::atoi(specifier.c_str() + 1) : 1;
         return Format::padded(static_cast<int64_t>(std::llround(v)), d);
     }
-    if (spec.find_first_not_of('0') == std::string::npos) {
+    if (specifier.find_first_not_of('0') == std::string::npos) {
         // A custom pattern of zeros: integral value, rounded half away from zero.
         double r = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
-        return Format::padded(static_cast<int64_t>(r), static_cast<int>(spec.size()));
+        return Format::padded(static_cast<int64_t>(r), static_cast<int>(specifier.size()));
     }
     return plain(a);
 }
@@ -133,14 +133,14 @@ std::string Format::text(const std::string& pattern, const std::vector<FormatArg
                 break;
             }
             std::string inner = pattern.substr(i + 1, close - i - 1);
-            std::string spec;
+            std::string specifier;
             size_t colon = inner.find(':');
             if (colon != std::string::npos) {
-                spec = inner.substr(colon + 1);
+                specifier = inner.substr(colon + 1);
                 inner = inner.substr(0, colon);
             }
             int index = std::atoi(inner.c_str());
-            if (index >= 0 && static_cast<size_t>(index) < args.size()) out += withSpec(args[static_cast<size_t>(index)], spec);
+            if (index >= 0 && static_cast<size_t>(index) < args.size()) out += withSpecifier(args[static_cast<size_t>(index)], specifier);
             i = close;
         } else if (c == '}' && i + 1 < pattern.size() && pattern[i + 1] == '}') {
             out += '}';
