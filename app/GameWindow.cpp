@@ -102,16 +102,14 @@ void GameWindow::run() {
                 case WindowEventType::TouchDown:
                 case WindowEventType::TouchUp: {
                     bool down = e.type == WindowEventType::MouseDown || e.type == WindowEventType::TouchDown;
-                    if (sdk && (sdk->overlayActive() || sdk->overlayPointer(e.x, e.y, down))) {
-                        if (sdk->overlayActive()) sdk->overlayPointer(e.x, e.y, down);
-                        break;
-                    }
+                    // A full-screen ad (or a banner under the pointer) takes the press first.
+                    if (sdk && sdk->overlayPointer(e.x, e.y, down)) break;
                     if (ui) ui->handleWindowEvent(e);
                     break;
                 }
                 case WindowEventType::MouseMove:
                 case WindowEventType::TouchMove:
-                    if (ui) ui->handleWindowEvent(e);
+                    if (ui && !(sdk && sdk->overlayActive())) ui->handleWindowEvent(e);
                     break;
                 case WindowEventType::GamepadAxis:
                     if (e.control == "leftx") w.stick.x = e.value;
