@@ -20,6 +20,7 @@ void Recorder::reflect(TypeBuilder<Recorder>& t) {
         .field("peer", &Recorder::peer)
         .field("deactivateSelfOnEnable", &Recorder::deactivateSelfOnEnable)
         .field("spawnCopyOnStart", &Recorder::spawnCopyOnStart)
+        .field("destroySelfOnAwake", &Recorder::destroySelfOnAwake)
         .op("Ping", &Recorder::Ping);
 }
 BF_REGISTER_COMPONENT(Recorder)
@@ -29,7 +30,13 @@ void Recorder::Ping() {
     ++pings;
     note("Ping");
 }
-void Recorder::awake() { note("awake"); }
+void Recorder::awake() {
+    note("awake");
+    if (destroySelfOnAwake) {
+        Invoke("Ping", 0.0f);
+        Engine::get().destroy(gameObject());
+    }
+}
 void Recorder::onEnable() {
     note("onEnable");
     if (deactivateSelfOnEnable) gameObject()->setActive(false);

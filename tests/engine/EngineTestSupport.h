@@ -28,6 +28,8 @@ public:
     bool deactivateSelfOnEnable = false;
     /// Creates a copy of this object in its first frame moment.
     bool spawnCopyOnStart = false;
+    /// Schedules Ping and destroys its own object at creation.
+    bool destroySelfOnAwake = false;
 
     static void reflect(TypeBuilder<Recorder>& t);
     void Ping();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/engine/Log.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -177,6 +179,16 @@ TEST_F(Lifecycle, SceneLoadReplacesEverythingButASurvivorWhichGetsNoNewMoments) 
     EXPECT_EQ(count("S:start"), 0) << "before-first-frame comes in the new scene's first frame";
     frames(1);
     EXPECT_EQ(count("S:start"), 1);
+}
+
+TEST_F(Lifecycle, AnObjectThatDestroysItselfAtCreationNeverStartsNorRunsAScheduledCall) {
+    auto file = std::filesystem::temp_directory_path() / "bf_self_destroy.json";
+    std::ofstream(file) << R"({"objects": [{"name": "Gone", "components": [
+        {"type": "Recorder", "label": "G", "destroySelfOnAwake": true}]}]})";
+    ASSERT_TRUE(engine->loadSceneFileNow(file.string()));
+    EXPECT_EQ(engine->find("Gone"), nullptr) << "destroyed at once after the load";
+    frames(3);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"G:awake", "G:onEnable", "G:onDisable", "G:onDestroy"}));
 }
 
 TEST_F(Lifecycle, LastLoadRequestOfTheFrameWins) {
