@@ -231,17 +231,7 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const json& j, LoadContex
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::loadFile(const std::string& path, std::vector<std::string>& errors) {
-    json j;
-    std::string error;
-    if (!readJsonFile(path, j, error)) {
-        errors.push_back(error);
-        return nullptr;
-    }
-    LoadContext ctx;
-    ctx.file = path;
-    auto clip = fromJson(j, ctx, std::filesystem::path(path).stem().string());
-    errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
-    return clip;
+    return loadJsonAsset<AnimationClip>(path, errors);
 }
 
 }  // namespace bf

@@ -415,19 +415,8 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const json& j, 
     return c;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::loadFile(const std::string& path,
-                                                                 std::vector<std::string>& errors) {
-    json j;
-    std::string error;
-    if (!readJsonFile(path, j, error)) {
-        errors.push_back(error);
-        return nullptr;
-    }
-    LoadContext ctx;
-    ctx.file = path;
-    auto c = fromJson(j, ctx, std::filesystem::path(path).stem().string());
-    errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
-    return c;
+std::shared_ptr<AnimatorController> AnimatorController::loadFile(const std::string& path, std::vector<std::string>& errors) {
+    return loadJsonAsset<AnimatorController>(path, errors);
 }
 
 }  // namespace bf

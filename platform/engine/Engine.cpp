@@ -524,27 +524,23 @@ bool Engine::loadScene(int buildIndex) {
 bool Engine::loadScene(const std::string& name) {
     for (const auto& s : buildScenes_)
         if (s.name == name) return loadScene(s.buildIndex);
-    if (name == activeSceneName_ && activeSceneIndex_ < 0 && !pendingLoad_) {
-        Log::error("Scene \"" + name + "\" is not in the build table");
-        return false;
-    }
     Log::error("Scene \"" + name + "\" is not in the build table");
     return false;
 }
 
-bool Engine::loadSceneFile(const std::string& path) {
-    int index = -1;
+int Engine::buildIndexOfFile(const std::string& path) const {
     for (const auto& s : buildScenes_)
-        if (std::filesystem::path(sceneFile(s.buildIndex)) == std::filesystem::path(path)) index = s.buildIndex;
-    pendingLoad_ = LoadRequest{index, path};
+        if (std::filesystem::path(sceneFile(s.buildIndex)) == std::filesystem::path(path)) return s.buildIndex;
+    return -1;
+}
+
+bool Engine::loadSceneFile(const std::string& path) {
+    pendingLoad_ = LoadRequest{buildIndexOfFile(path), path};
     return true;
 }
 
 bool Engine::loadSceneFileNow(const std::string& path, int buildIndex) {
-    if (buildIndex < 0) {
-        for (const auto& s : buildScenes_)
-            if (std::filesystem::path(sceneFile(s.buildIndex)) == std::filesystem::path(path)) buildIndex = s.buildIndex;
-    }
+    if (buildIndex < 0) buildIndex = buildIndexOfFile(path);
     int loadsBefore = sceneLoads_;
     performSceneLoad(LoadRequest{buildIndex, path});
     return sceneLoads_ != loadsBefore;
@@ -556,7 +552,6 @@ void Engine::loadEmptyScene(const std::string& name, int buildIndex) {
     activeSceneIndex_ = buildIndex;
     activeSceneName_ = name;
     ++sceneLoads_;
-    firstFrameAfterLoad_ = true;
     for (auto& s : systems_) s->sceneLoaded();
 }
 
@@ -570,14 +565,12 @@ void Engine::destroySceneObjects() {
 }
 
 void Engine::performSceneLoad(const LoadRequest& r) {
-    loadingScene_ = true;
     SceneReader reader(*this);
     std::vector<GameObject*> roots;
     std::string name;
     if (!reader.readScene(r.file, roots, name)) {
         for (const auto& e : reader.errors()) Log::error(e);
         Log::error("Scene \"" + r.file + "\" was not loaded; the current scene stays");
-        loadingScene_ = false;
         return;
     }
     for (auto& s : systems_) s->sceneUnloading();
@@ -593,18 +586,15 @@ void Engine::performSceneLoad(const LoadRequest& r) {
         g->sceneIndex_ = activeSceneIndex_;
         for (Transform* k : g->transform_->children()) stack.push_back(k->gameObject());
     }
-    applyOverridesTo(roots);
+    applyOverrides();
     for (GameObject* root : roots)
         if (Object::resolve(root->id()) && root->activeSelf_) refreshActive(root);
     for (auto& s : systems_) s->sceneLoaded();
     processDestroyQueue();
-    firstFrameAfterLoad_ = true;
-    loadingScene_ = false;
     Log::info("Loaded scene \"" + activeSceneName_ + "\" (build index " + std::to_string(activeSceneIndex_) + ")");
 }
 
-void Engine::applyOverridesTo(const std::vector<GameObject*>& roots) {
-    (void)roots;
+void Engine::applyOverrides() {
     for (const auto& o : config_.overrides) {
         std::string err;
         if (!applyOverride(o, &err) && !err.empty()) Log::warning(err);
@@ -668,7 +658,6 @@ void Engine::runFrame(float realDelta) {
     deltaTime_ = realDelta * timeScale_;
     gameTime_ += deltaTime_;
     realTime_ += realDelta;
-    firstFrameAfterLoad_ = false;
     coroutines_.frame = frame_;
     coroutines_.gameTime = gameTime_;
     coroutines_.realTime = realTime_;
@@ -722,7 +711,6 @@ void Engine::applicationPause(bool paused) {
     for (GameObject* go : allObjects(false))
         sendToComponents(go, kMomentPause, [paused](Component* c) { c->onApplicationPause(paused); });
     for (auto& s : systems_) s->applicationPause(paused);
-    firstFrameAfterLoad_ = true;
 }
 
 void Engine::applicationQuit() {

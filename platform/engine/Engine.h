@@ -233,7 +233,6 @@ private:
     };
 
     GameObject* newObject(const std::string& name);
-    void bringToLife(GameObject* go);
     void activateObject(GameObject* go);
     void deactivateObject(GameObject* go);
     void queueStart(Component* c);
@@ -244,9 +243,10 @@ private:
     void destroyNow(GameObject* go);
     void destroyComponentNow(Component* c);
     void performSceneLoad(const LoadRequest& r);
-    bool buildSceneFromFile(const std::string& path, std::vector<GameObject*>& roots, std::string& name);
     void destroySceneObjects();
-    void applyOverridesTo(const std::vector<GameObject*>& roots);
+    /// Applies the run's --set overrides to the live objects (a scene that was just loaded).
+    void applyOverrides();
+    int buildIndexOfFile(const std::string& path) const;
     GameObject* cloneTree(const GameObject* src, Transform* parent, class CloneContext& ctx,
                           std::vector<std::pair<Component*, const Component*>>& pairs, bool asTemplate);
     GameObject* finishInstantiate(const GameObject* original, Transform* parent, bool keepWorld,
@@ -271,11 +271,9 @@ private:
     int activeSceneIndex_ = -1;
     std::string activeSceneName_ = "Empty";
     int sceneLoads_ = 0;
-    bool firstFrameAfterLoad_ = true;
     bool quitRequested_ = false;
     bool quitDelivered_ = false;
     bool inFixedStep_ = false;
-    bool loadingScene_ = false;
     bool deadObjects_ = false;
 
     int64_t frame_ = 0;

@@ -56,9 +56,7 @@ void SceneReader::discard(std::vector<GameObject*>& built) {
     built.clear();
 }
 
-void SceneReader::readComponents(const json& list, GameObject* go, bool fromTemplate, LoadContext& ctx,
-                                 std::vector<GameObject*>& built) {
-    (void)built;
+void SceneReader::readComponents(const json& list, GameObject* go, bool fromTemplate, LoadContext& ctx) {
     if (!list.is_array()) {
         ctx.error("components must be an array");
         return;
@@ -208,7 +206,7 @@ GameObject* SceneReader::buildObject(const json& j, Transform* parent, LoadConte
         ctx.pop();
         go->transform_->setLocalScale(v);
     }
-    if (j.contains("components")) readComponents(j["components"], go, fromTemplate, ctx, built);
+    if (j.contains("components")) readComponents(j["components"], go, fromTemplate, ctx);
     if (j.contains("children")) {
         const json& kids = j["children"];
         if (!kids.is_array()) {

@@ -31,8 +31,7 @@ private:
     bool parseFile(const std::string& path, nlohmann::json& out);
     GameObject* buildObject(const nlohmann::json& j, Transform* parent, LoadContext& ctx, bool asTemplate,
                             std::vector<GameObject*>& built);
-    void readComponents(const nlohmann::json& list, GameObject* go, bool fromTemplate, LoadContext& ctx,
-                        std::vector<GameObject*>& built);
+    void readComponents(const nlohmann::json& list, GameObject* go, bool fromTemplate, LoadContext& ctx);
     void discard(std::vector<GameObject*>& built);
 
     Engine& engine_;

@@ -55,14 +55,13 @@ Vector3 Vector3::clampMagnitude(const Vector3& v, float maxLength) {
 
 namespace {
 // Rotates unit vector a towards unit vector b by the angle t*theta in their common plane.
-Vector3 rotateInPlane(const Vector3& a, const Vector3& b, float theta, float byAngle) {
+Vector3 rotateInPlane(const Vector3& a, const Vector3& b, float byAngle) {
     Vector3 axis = Vector3::cross(a, b);
     if (axis.sqrMagnitude() < 1e-12f) {
         // Parallel or opposite: pick any perpendicular axis.
         axis = Vector3::cross(a, std::fabs(a.x) < 0.9f ? Vector3::right() : Vector3::up());
     }
     axis = axis.normalized();
-    (void)theta;
     // Rodrigues' rotation about axis by byAngle.
     float c = std::cos(byAngle), s = std::sin(byAngle);
     return a * c + Vector3::cross(axis, a) * s + axis * (Vector3::dot(axis, a) * (1 - c));
@@ -75,7 +74,7 @@ Vector3 Vector3::slerp(const Vector3& a, const Vector3& b, float t) {
     if (la < 1e-6f || lb < 1e-6f) return lerp(a, b, t);
     Vector3 na = a / la, nb = b / lb;
     float theta = std::acos(Mathf::clamp(dot(na, nb), -1.0f, 1.0f));
-    Vector3 dir = rotateInPlane(na, nb, theta, theta * t);
+    Vector3 dir = rotateInPlane(na, nb, theta * t);
     return dir * (la + (lb - la) * t);
 }
 
@@ -85,7 +84,7 @@ Vector3 Vector3::rotateTowards(const Vector3& current, const Vector3& target, fl
     Vector3 nc = current / lc, nt = target / lt;
     float theta = std::acos(Mathf::clamp(dot(nc, nt), -1.0f, 1.0f));
     float step = std::min(theta, maxRadians);
-    Vector3 dir = theta > 0 ? rotateInPlane(nc, nt, theta, step) : nc;
+    Vector3 dir = theta > 0 ? rotateInPlane(nc, nt, step) : nc;
     float len = Mathf::moveTowards(lc, lt, maxMagnitude);
     return dir * len;
 }

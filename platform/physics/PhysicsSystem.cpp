@@ -103,10 +103,9 @@ void PhysicsSystem::sync() {
         for (auto& h : colliders_)
             if (Collider* c = h.get()) attach(c);
     }
-    static uint64_t lastLayerEpoch = 0;
-    uint64_t layerEpoch = GameObject::layerEpoch();
-    if (!structural && Transform::epoch() == syncedTransformEpoch_ && layerEpoch == lastLayerEpoch) return;
-    lastLayerEpoch = layerEpoch;
+    const uint64_t layerEpoch = GameObject::layerEpoch();
+    if (!structural && Transform::epoch() == syncedTransformEpoch_ && layerEpoch == syncedLayerEpoch_) return;
+    syncedLayerEpoch_ = layerEpoch;
     for (auto& h : bodies_) {
         Rigidbody* rb = h.get();
         if (!rb || !world_.isValid(rb->bodyId())) continue;
@@ -165,7 +164,6 @@ void PhysicsSystem::physicsStep(float dt) {
     sync();
     world_.step(dt);
     writeBack();
-    sync();
     dispatch();
 }
 

@@ -52,6 +52,7 @@ private:
     std::vector<Handle<Rigidbody>> bodies_;
     std::vector<Handle<Collider>> colliders_;
     uint64_t syncedTransformEpoch_ = 0;
+    uint64_t syncedLayerEpoch_ = 0;
     bool structureChanged_ = true;
 };
 

@@ -27,6 +27,11 @@ PhysicsWorld* worldOf() {
 }
 }  // namespace
 
+PhysicsWorld* Rigidbody::live() const {
+    PhysicsWorld* w = worldOf();
+    return w && w->isValid(body_) ? w : nullptr;
+}
+
 void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
     t.field("mass", &Rigidbody::mass)
         .field("drag", &Rigidbody::drag)
@@ -51,7 +56,7 @@ void Rigidbody::onSettingsLoaded() {
         if (!known) Log::warning("Rigidbody on " + gameObject()->name() + ": unknown constraint \"" + n + "\"");
     }
     constraints_ = c;
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) {
+    if (PhysicsWorld* w = live()) {
         w->setConstraints(body_, constraints_);
         w->setKinematic(body_, isKinematic);
         w->setUseGravity(body_, useGravity);
@@ -83,7 +88,7 @@ void Rigidbody::awake() {
 
 void Rigidbody::onEnable() {
     // Back in the world after a deactivation: take up the object's current pose.
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) {
+    if (PhysicsWorld* w = live()) {
         if (syncedVersion != transform()->version()) {
             w->setPose(body_, {transform()->position(), transform()->rotation()});
             syncedVersion = transform()->version();
@@ -97,27 +102,27 @@ void Rigidbody::onDestroy() {
 }
 
 Vector3 Rigidbody::velocity() const {
-    PhysicsWorld* w = worldOf();
-    return w && w->isValid(body_) ? w->velocity(body_) : Vector3{};
+    PhysicsWorld* w = live();
+    return w ? w->velocity(body_) : Vector3{};
 }
 void Rigidbody::setVelocity(const Vector3& v) {
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) w->setVelocity(body_, v);
+    if (PhysicsWorld* w = live()) w->setVelocity(body_, v);
 }
 Vector3 Rigidbody::angularVelocity() const {
-    PhysicsWorld* w = worldOf();
-    return w && w->isValid(body_) ? w->angularVelocity(body_) : Vector3{};
+    PhysicsWorld* w = live();
+    return w ? w->angularVelocity(body_) : Vector3{};
 }
 void Rigidbody::setAngularVelocity(const Vector3& v) {
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) w->setAngularVelocity(body_, v);
+    if (PhysicsWorld* w = live()) w->setAngularVelocity(body_, v);
 }
 void Rigidbody::addForce(const Vector3& f, ForceMode mode) {
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) w->addForce(body_, f, mode);
+    if (PhysicsWorld* w = live()) w->addForce(body_, f, mode);
 }
 void Rigidbody::addTorque(const Vector3& t, ForceMode mode) {
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) w->addTorque(body_, t, mode);
+    if (PhysicsWorld* w = live()) w->addTorque(body_, t, mode);
 }
 void Rigidbody::movePosition(const Vector3& p) {
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) {
+    if (PhysicsWorld* w = live()) {
         if (auto* s = PhysicsSystem::current()) s->sync();
         w->movePosition(body_, p);
         if (!isKinematic) {
@@ -127,7 +132,7 @@ void Rigidbody::movePosition(const Vector3& p) {
     }
 }
 void Rigidbody::moveRotation(const Quaternion& q) {
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) {
+    if (PhysicsWorld* w = live()) {
         if (auto* s = PhysicsSystem::current()) s->sync();
         w->moveRotation(body_, q);
         if (!isKinematic) {
@@ -137,22 +142,22 @@ void Rigidbody::moveRotation(const Quaternion& q) {
     }
 }
 Vector3 Rigidbody::position() const {
-    PhysicsWorld* w = worldOf();
-    return w && w->isValid(body_) ? w->pose(body_).position : transform()->position();
+    PhysicsWorld* w = live();
+    return w ? w->pose(body_).position : transform()->position();
 }
 Quaternion Rigidbody::rotation() const {
-    PhysicsWorld* w = worldOf();
-    return w && w->isValid(body_) ? w->pose(body_).rotation : transform()->rotation();
+    PhysicsWorld* w = live();
+    return w ? w->pose(body_).rotation : transform()->rotation();
 }
 void Rigidbody::setPosition(const Vector3& p) {
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) {
+    if (PhysicsWorld* w = live()) {
         w->setPose(body_, {p, w->pose(body_).rotation});
         transform()->setPosition(p);
         syncedVersion = transform()->version();
     }
 }
 void Rigidbody::setRotation(const Quaternion& q) {
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) {
+    if (PhysicsWorld* w = live()) {
         w->setPose(body_, {w->pose(body_).position, q});
         transform()->setRotation(q);
         syncedVersion = transform()->version();
@@ -160,11 +165,11 @@ void Rigidbody::setRotation(const Quaternion& q) {
 }
 void Rigidbody::setKinematic(bool k) {
     isKinematic = k;
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) w->setKinematic(body_, k);
+    if (PhysicsWorld* w = live()) w->setKinematic(body_, k);
 }
 void Rigidbody::setUseGravity(bool g) {
     useGravity = g;
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) w->setUseGravity(body_, g);
+    if (PhysicsWorld* w = live()) w->setUseGravity(body_, g);
 }
 void Rigidbody::setConstraints(BodyConstraints c) {
     constraints_ = c;
@@ -174,33 +179,33 @@ void Rigidbody::setConstraints(BodyConstraints c) {
         // Single-axis names only, so the list reads back to the same flags.
         if ((bits & (bits - 1)) == 0 && hasAny(c, k.value)) constraintNames.push_back(k.name);
     }
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) w->setConstraints(body_, c);
+    if (PhysicsWorld* w = live()) w->setConstraints(body_, c);
 }
 void Rigidbody::setInterpolation(RigidbodyInterpolation i) {
     interpolation = i;
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) w->setInterpolation(body_, i == RigidbodyInterpolation::Interpolate);
+    if (PhysicsWorld* w = live()) w->setInterpolation(body_, i == RigidbodyInterpolation::Interpolate);
 }
 void Rigidbody::setCollisionDetectionMode(CollisionDetection m) {
     collisionDetectionMode = m;
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) w->setCollisionDetection(body_, m);
+    if (PhysicsWorld* w = live()) w->setCollisionDetection(body_, m);
 }
 void Rigidbody::setMass(float m) {
     mass = m;
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) w->setMass(body_, m);
+    if (PhysicsWorld* w = live()) w->setMass(body_, m);
 }
 void Rigidbody::setDrag(float d) {
     drag = d;
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) w->setLinearDrag(body_, d);
+    if (PhysicsWorld* w = live()) w->setLinearDrag(body_, d);
 }
 void Rigidbody::wakeUp() {
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) w->wakeUp(body_);
+    if (PhysicsWorld* w = live()) w->wakeUp(body_);
 }
 void Rigidbody::sleep() {
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(body_)) w->sleep(body_);
+    if (PhysicsWorld* w = live()) w->sleep(body_);
 }
 bool Rigidbody::isSleeping() const {
-    PhysicsWorld* w = worldOf();
-    return w && w->isValid(body_) && w->isSleeping(body_);
+    PhysicsWorld* w = live();
+    return w && w->isSleeping(body_);
 }
 
 }  // namespace bf

@@ -7,6 +7,8 @@
 
 namespace bf {
 
+class PhysicsWorld;
+
 /// Whether a body's drawn pose blends between physics steps.
 enum class RigidbodyInterpolation { None, Interpolate };
 
@@ -66,6 +68,9 @@ public:
     uint64_t syncedVersion = 0;
 
 private:
+    /// The physics world, when this body lives in it.
+    PhysicsWorld* live() const;
+
     BodyConstraints constraints_ = BodyConstraints::None;
     BodyId body_;
 };

@@ -161,8 +161,7 @@ Matrix4x4 drawOffset(const GameObject* go, float alpha) {
 }
 }  // namespace
 
-void RenderSystem::buildScene(RenderScene& s, float aspect) {
-    (void)aspect;
+void RenderSystem::buildScene(RenderScene& s) {
     Engine& e = Engine::get();
     const float alpha = e.fixedStepAlpha();
     s.clearItems();
@@ -234,7 +233,7 @@ void RenderSystem::beforeDraw() {
     RenderDevice& d = *device_;
     d.beginFrame();
     float aspect = d.height() > 0 ? float(d.width()) / float(d.height()) : 16.0f / 9.0f;
-    buildScene(scene_, aspect);
+    buildScene(scene_);
     d.drawScene(scene_);
     Matrix4x4 vp = scene_.camera.viewProjection(aspect);
     std::array<float, 16> m{};

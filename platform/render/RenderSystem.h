@@ -42,7 +42,7 @@ public:
     /// The last frame's scene description.
     const RenderScene& lastScene() const { return scene_; }
     /// Builds the scene description without drawing (tests).
-    void buildScene(RenderScene& out, float aspect);
+    void buildScene(RenderScene& out);
 
 private:
     void loadMaterials(const std::string& path);

@@ -198,14 +198,13 @@ TEST_F(Timing, ASequenceThatDeactivatesItsOwnObjectRunsOnToItsNextWaitAndIsGone)
 }
 
 TEST_F(Timing, FixedStepsFollowGameTimeAtMostEightPerFrame) {
-    struct Counter : Component {};
-    int before = static_cast<int>(engine->time() / engine->fixedDeltaTime());
-    (void)before;
-    frames(50, 0.02f);
-    // One step per 0.02 s frame; a 1 s frame is capped at eight steps.
+    // A 1 s frame is capped at eight steps; at time scale 0 none run.
     auto* r = engine->createObject("R")->addComponent<Recorder>();
     r->label = "R";
     frames(1, 0.02f);
+    journal().clear();
+    frames(1, 0.02f);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "R:fixedUpdate"), 1) << "one step per 0.02 s";
     journal().clear();
     frames(1, 1.0f);
     EXPECT_EQ(std::count(journal().begin(), journal().end(), "R:fixedUpdate"), 8);
