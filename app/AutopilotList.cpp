@@ -1,0 +1,13 @@
+#include "app/Autopilot.h"
+#include "minigames/color_floor/ColorFloorAutopilot.h"
+
+namespace bf {
+
+// One line per scene kind; a scene's autopilot lives in that scene's folder.
+std::vector<std::unique_ptr<SceneAutopilot>> makeSceneAutopilots() {
+    std::vector<std::unique_ptr<SceneAutopilot>> all;
+    all.push_back(std::make_unique<ColorFloorAutopilot>());
+    return all;
+}
+
+}  // namespace bf
