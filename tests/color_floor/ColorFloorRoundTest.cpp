@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/support/HarnessRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -128,4 +130,13 @@ TEST(ColorFloorRound, WalkingOntoAWrongTileFallsOntoTheKillFloorAndEndsTheRound)
     EXPECT_TRUE(has(ev, "Fail_Colored_Floor"));
     EXPECT_FALSE(has(ev, "Win_Colored_Floor"));
     fs::remove(script);
+}
+
+// The seeded autopilot round against its stored golden hashes of every transform.
+TEST(ColorFloorRound, ASeededRoundMatchesItsGoldenRun) {
+    bf::testing::TempDir dir("cf_golden");
+    bf::testing::HarnessRun r =
+        bf::testing::runFresh(dir, "golden", "--scene 2 --online --autoplay --seed 7 --frames 1800 --hash-at 300,900,1800");
+    ASSERT_EQ(r.status, 0) << r.output;
+    bf::testing::expectGolden(r, "color_floor");
 }
