@@ -148,7 +148,7 @@ def checkpoint(i, z, y=0.0, x=0.0):
         {"type": "SpawnPoint", "GreenMat": "PK_Green"}], "children": [
         {"name": "Marker", "position": [0, 3.8, 0], "rotation": [90, 0, 0], "components": [
             {"type": "RotationOnEnable", "rotationSpeed": 120}], "children": [
-            {"name": "Gem", "rotation": [45, 0, 45], "scale": [0.7, 0.7, 0.7], "components": [
+            {"name": "Gem", "rotation": [45, 0, 45], "scale": [0.42, 0.42, 0.42], "components": [
                 {"type": "MeshRenderer", "mesh": "Cube", "materials": ["PK_Marker"]}]}]},
         {"name": "Base_Ring", "position": [0, -0.95, 0], "scale": [3.2, 0.08, 3.2],
          "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "materials": ["PK_Checkpoint"]}]},
