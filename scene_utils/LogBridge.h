@@ -2,27 +2,31 @@
 #include <vector>
 
 #include "platform/engine/Reflect.h"
+#include "platform/math/Vector3.h"
 
 namespace bf {
 
-/// A floating log bridge: each log bobs up and down, half a radian behind its neighbour, so a
+/// A bridge of floating logs bobbing up and down, each half a radian behind the one before, so a
 /// wave travels along the bridge.
 class LogBridge : public Component {
     BF_COMPONENT(LogBridge)
 public:
-    /// The floating logs.
+    /// The floating logs, in order along the bridge.
     std::vector<Handle<Transform>> logs;
-    /// Vertical bob amplitude, world units.
+    /// Bob amplitude, world units.
     float swayHeight = 0.5f;
     /// Phase advance per second, radians.
     float swaySpeed = 1.0f;
-    /// Each log's world position before the first frame.
+    /// Each log's starting world position (taken before the first frame).
     std::vector<Vector3> initialPositions;
-    /// Running phase, radians.
+    /// The running phase.
     float angle = 0.0f;
 
+    /// Lists the settings.
     static void reflect(TypeBuilder<LogBridge>& t);
+    /// Records the starting positions.
     void start() override;
+    /// Bobs the logs.
     void update() override;
 };
 

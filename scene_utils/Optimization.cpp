@@ -19,14 +19,14 @@ void Optimization::start() { InvokeRepeating("CheckSpawnPoint", 0.0f, 5.0f); }
 void Optimization::onDisable() { CancelInvoke("CheckSpawnPoint"); }
 
 void Optimization::CheckSpawnPoint() {
-    const int s = PlayerPrefs::GetInt(PrefsKeys::SpawnPoint, 0);
-    const bool show = s >= minValue && s <= maxValue;
-    // Copy the list first: activating a child runs its moments, which may add or move children.
-    std::vector<Handle<GameObject>> children;
-    for (Transform* c : transform()->children()) children.emplace_back(c->gameObject());
-    for (auto& h : children)
-        if (GameObject* c = h.get())
-            if (c->activeSelf() != show) c->setActive(show);
+    const int point = PlayerPrefs::GetInt(PrefsKeys::SpawnPoint, 0);
+    const bool show = point >= minValue && point <= maxValue;
+    // Copy first: switching a child may run moments that re-parent objects.
+    std::vector<Transform*> children = transform()->children();
+    for (Transform* c : children) {
+        GameObject* go = c->gameObject();
+        if (go->activeSelf() != show) go->setActive(show);
+    }
 }
 
 }  // namespace bf
