@@ -1,6 +1,6 @@
 // A whole Parkour run headless, as the harness plays it: the autopilot runs the course from the
 // start to the goal among the four waypoint runners. Reports the mean and 99th-percentile frame
-// cost over the run (start to win panel, every runner alive), the peak memory of the process, how
+// cost over the run (from the end of matchmaking to the win panel, every runner alive), the peak memory of the process, how
 // much faster than real time the run goes, and the time to load scene 6.
 #include <benchmark/benchmark.h>
 
@@ -88,9 +88,10 @@ void BM_ParkourAutopilotRun(benchmark::State& state) {
         auto start = Clock::now();
         // At most five minutes of game time; the run ends when the win panel shows.
         for (int f = 0; f < 60 * 300 && !won; ++f) {
+            const bool paused = game.engine->timeScale() == 0.0f;  // the matchmaking screen
             auto t0 = Clock::now();
             game.engine->runFrame(1.0f / 60.0f);
-            us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+            if (!paused) us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
             if (GameManagerParkour* m = GameManagerParkour::Instance.get())
                 if (m->WinPanel.get() && m->WinPanel.get()->activeSelf()) won = true;
         }

@@ -20,8 +20,9 @@ const nlohmann::json& position(const HarnessRun& r, const std::string& path) {
 
 TEST(ParkourRound, TheAutopilotRunsTheCourseToTheGoalAndWins) {
     TempDir dir("pk_win");
-    // The goal is reached after about 46 s; the autopilot reads the win panel for 2 s before it taps.
-    HarnessRun r = bf::testing::runFresh(dir, "win", "--scene 6 --online --autoplay --seconds 47.5");
+    // 4 s of matchmaking, then the goal is reached after about 48 s; the autopilot reads the win
+    // panel for 2 s before it taps.
+    HarnessRun r = bf::testing::runFresh(dir, "win", "--scene 6 --online --autoplay --seconds 53.5");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(r.active("Canvas/WinPanel"));
     EXPECT_FALSE(r.active("Canvas/SkipPanel"));
@@ -55,8 +56,9 @@ TEST(ParkourRound, AnIdlePlayerStaysAtTheStartWhileTheCourseMoves) {
 TEST(ParkourRound, WalkingOffTheCourseFallsIntoTheWaterAndOffersARestart) {
     TempDir dir("pk_fall");
     const auto script = dir / "walk_left.json";
-    std::ofstream(script) << R"([{"t": 0.5, "axis": "Horizontal", "value": -1}, {"t": 2.5, "axis": "Horizontal", "value": 0}])";
-    HarnessRun r = bf::testing::runFresh(dir, "fall", "--scene 6 --online --seconds 6 --input-script " + script.string());
+    std::ofstream(script) << R"([{"t": 4.5, "axis": "Horizontal", "value": -1}, {"t": 6.5, "axis": "Horizontal", "value": 0}])";
+    // After the 4 s of matchmaking the player walks off the left edge.
+    HarnessRun r = bf::testing::runFresh(dir, "fall", "--scene 6 --online --seconds 10 --input-script " + script.string());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(r.active("Canvas/SkipPanel"));
     EXPECT_TRUE(r.hasEvent("Fail_Parkour"));
@@ -67,11 +69,11 @@ TEST(ParkourRound, WalkingOffTheCourseFallsIntoTheWaterAndOffersARestart) {
 TEST(ParkourRound, TheCheckpointIsKeptAcrossLaunches) {
     TempDir dir("pk_keep");
     const auto data = dir / "data";
-    HarnessRun first = bf::testing::runHarness(data, dir / "first.json", "--scene 6 --online --autoplay --seconds 16");
+    HarnessRun first = bf::testing::runHarness(data, dir / "first.json", "--scene 6 --online --autoplay --seconds 28");
     ASSERT_EQ(first.status, 0) << first.output;
     const long long saved = first.storedInt("SpawnPoint", 0);
     ASSERT_GE(saved, 2);
-    HarnessRun second = bf::testing::runHarness(data, dir / "second.json", "--scene 6 --online --seconds 1");
+    HarnessRun second = bf::testing::runHarness(data, dir / "second.json", "--scene 6 --online --seconds 5");
     ASSERT_EQ(second.status, 0) << second.output;
     const std::string cp = saved <= 1 ? "Levels/Level0/Checkpoint" + std::to_string(saved)
                                       : (saved <= 3 ? "Levels/Level1/Checkpoint" : "Levels/Level2/Checkpoint") +

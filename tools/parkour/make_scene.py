@@ -9,48 +9,12 @@ each route point is named Rnn, with a suffix telling what to do there (J jump, G
 S wait for the spinner, M ride the moving platform, W walk on).
 Run it from anywhere: python3 tools/parkour/make_scene.py
 """
-import json
-import math
 import os
+import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-
-
-def rgba(hexstr, a=1.0):
-    h = hexstr.lstrip("#")
-    return [round(int(h[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)] + [a]
-
-
-# ---------------------------------------------------------------- UI helpers (the Colored Floor look)
-
-def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax),
-            "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
-
-
-def image(color, sprite="Rounded", raycast=False):
-    c = {"type": "Image", "sprite": sprite, "color": color if isinstance(color, list) else rgba(color)}
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
-
-
-def text(value, size, color="#FFFFFF", align="MiddleCenter"):
-    return {"type": "Text", "text": value, "fontSize": size, "color": rgba(color), "alignment": align, "bold": True,
-            "outline": True, "outlineColor": [0.1, 0.1, 0.2, 0.9], "outlineWidth": 2}
-
-
-def ui(name, rt, comps=(), children=(), active=True):
-    o = {"name": name, "components": [rt] + list(comps)}
-    if children:
-        o["children"] = list(children)
-    if not active:
-        o["active"] = False
-    return o
-
-
-def label(name, value, size, amin=(0, 0), amax=(1, 1), pos=(0, 0), sz=(0, 0), color="#FFFFFF"):
-    return ui(name, rect(amin, amax, pos, sz), [text(value, size, color)])
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+from scene_kit import (controls, coin_bar, image, label, matchmaking_screen, merge_build_entry,  # noqa: E402
+                       merge_materials, rect, rgba, ui, write)
 
 
 def call(op, arg=None):
@@ -80,19 +44,9 @@ def card_panel(name, title, title_color, icon, card_color, buttons, total, curre
 
 
 def canvas():
-    coin_bar = ui("CoinBar", rect((1, 1), (1, 1), (-20, -20), (260, 90), (1, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill")], [
-        ui("CoinIcon", rect((0, 0.5), (0, 0.5), (46, 0), (60, 60)), [image("#FFD23F", "Coin")]),
-        label("CoinText", "Coins: 0", 34, pos=(26, 0)),
-    ])
     title = ui("CourseCard", rect((0, 1), (0, 1), (20, -20), (300, 90), (0, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill")], [
         ui("Flag", rect((0, 0.5), (0, 0.5), (46, 0), (54, 54)), [image("#2FCC4A", "Trophy")]),
         label("CourseName", "Parkour", 38, pos=(26, 0)),
-    ])
-    controls = ui("Controls", rect((0, 0), (1, 1)), [], [
-        ui("Joystick", rect((0, 0), (0, 0), (190, 190), (260, 260)), [{"type": "TouchJoystick"}]),
-        ui("JumpButton", rect((1, 0), (1, 0), (-170, 170), (170, 170)),
-           [image([1.0, 0.55, 0.12, 0.9], "Circle", raycast=True), {"type": "TouchButton", "buttonName": "Jump"}],
-           [label("Label", "JUMP", 40)]),
     ])
     skip = card_panel("SkipPanel", "You Fell!", "#EE2B2B", "Restart", [0.25, 0.2, 0.5, 0.97], [
         button("RestartButton", "Checkpoint", "#2FCC4A", "Restart", (-150, -110), (280, 84), [call("RestartGame")]),
@@ -109,7 +63,7 @@ def canvas():
          "particleCount": 8, "duration": 0.8}])
     return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
                                               "referenceResolution": [1280, 720]}],
-            "children": [coin_bar, title, controls, skip, win, flight]}
+            "children": [coin_bar("Coins: 0"), title, controls(), skip, win, flight]}
 
 
 # ---------------------------------------------------------------- world helpers
@@ -450,6 +404,7 @@ def scene():
         objects.append(box("Balloon%02d" % i, [side * (11 + (i % 2) * 3), 6 + (i % 3) * 2, z + 8], [1.2, 1.5, 1.2],
                            bright[i % len(bright)], layer="NoNav", collider=False, mesh="Sphere"))
     objects.append(canvas())
+    objects.append(matchmaking_screen(wait_time=4, max_players=5))
     return {"name": "Parkour", "objects": objects}
 
 
@@ -503,37 +458,13 @@ def materials():
     }
 
 
-def write(path, doc):
-    os.makedirs(os.path.dirname(os.path.join(ROOT, path)), exist_ok=True)
-    with open(os.path.join(ROOT, path), "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
-
-
-def merge_json(path, update):
-    full = os.path.join(ROOT, path)
-    doc = {}
-    if os.path.exists(full):
-        with open(full) as f:
-            doc = json.load(f)
-    doc.update(update)
-    write(path, doc)
-
-
 if __name__ == "__main__":
     write("assets/scenes/parkour.json", scene())
     write("assets/templates/PKCoin.json", coin_template())
+    os.makedirs(os.path.join(os.path.dirname(__file__), "..", "..", "assets", "animators"), exist_ok=True)
     for name, clip in clips().items():
         write("assets/animations/%s.json" % name, clip)
     write("assets/animators/PK_FlagWave.json", {"name": "PK_FlagWave", "defaultState": "Wave",
                                                  "states": [{"name": "Wave", "clip": "PK_FlagWave", "loop": True}]})
-    merge_json("assets/materials.json", materials())
-    build_path = os.path.join(ROOT, "assets/scenes/build.json")
-    table = {"scenes": []}
-    if os.path.exists(build_path):
-        with open(build_path) as f:
-            table = json.load(f)
-    table["scenes"] = [e for e in table.get("scenes", []) if e.get("index") != 6]
-    table["scenes"].append({"index": 6, "name": "Parkour", "file": "parkour.json"})
-    table["scenes"].sort(key=lambda e: e["index"])
-    write("assets/scenes/build.json", table)
+    merge_materials(materials())
+    merge_build_entry(6, "Parkour", "parkour.json")
