@@ -76,6 +76,30 @@ bool installServices(Engine& engine, const ServiceSetup& setup, std::string& err
 }
 
 bool validateOverride(const SettingOverride& o, std::string& error) {
+    if (o.component == "Transform") {
+        if (!Engine::isTransformSetting(o.field)) {
+            error = "--set: Transform has no setting \"" + o.field + "\" (position, rotation, scale, localPosition, "
+                    "localRotation, localScale)";
+            return false;
+        }
+        if (o.objectPath.empty()) {
+            error = "--set: Transform." + o.field + " needs an object path (PATH:Transform." + o.field + "=...)";
+            return false;
+        }
+        const bool rotation = o.field == "rotation" || o.field == "localRotation";
+        auto numbers = [&](size_t n) {
+            if (!o.value.is_array() || o.value.size() != n) return false;
+            for (const auto& x : o.value)
+                if (!x.is_number()) return false;
+            return true;
+        };
+        if (!numbers(3) && !(rotation && numbers(4))) {
+            error = "--set: Transform." + o.field + ": expected " +
+                    (rotation ? "[x, y, z] in degrees or a quaternion [x, y, z, w]" : "[x, y, z]");
+            return false;
+        }
+        return true;
+    }
     const TypeInfo* t = TypeRegistry::instance().find(o.component);
     if (!t) {
         error = "--set: unknown component \"" + o.component + "\"";

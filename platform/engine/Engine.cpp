@@ -601,9 +601,59 @@ void Engine::applyOverrides() {
     }
 }
 
+namespace {
+const char* const kTransformSettings[] = {"position", "rotation", "scale", "localPosition", "localRotation", "localScale"};
+
+// Three numbers (or four for a rotation given as a quaternion).
+bool readNumbers(const nlohmann::json& j, size_t count, float* out) {
+    if (!j.is_array() || j.size() != count) return false;
+    for (size_t i = 0; i < count; ++i) {
+        if (!j[i].is_number()) return false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+}  // namespace
+
+bool Engine::isTransformSetting(const std::string& field) {
+    for (const char* f : kTransformSettings)
+        if (field == f) return true;
+    return false;
+}
+
+bool Engine::applyTransformOverride(const SettingOverride& o, const std::string& what, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "--set " + what + ": " + why;
+        return false;
+    };
+    if (!isTransformSetting(o.field)) return fail("Transform has no setting \"" + o.field + "\"");
+    if (o.objectPath.empty()) return fail("a placement needs an object path (PATH:Transform." + o.field + ")");
+    GameObject* go = findByPath(o.objectPath, true);
+    if (!go) return fail("no object \"" + o.objectPath + "\" in this scene");
+    Transform* t = go->transform_;
+    float v[4] = {0, 0, 0, 0};
+    const bool isRotation = o.field == "rotation" || o.field == "localRotation";
+    Quaternion q;
+    if (isRotation && readNumbers(o.value, 4, v)) {
+        q = Quaternion(v[0], v[1], v[2], v[3]).normalized();
+    } else if (readNumbers(o.value, 3, v)) {
+        q = Quaternion::euler(v[0], v[1], v[2]);
+    } else {
+        return fail(isRotation ? "expected [x, y, z] in degrees or a quaternion [x, y, z, w]" : "expected [x, y, z]");
+    }
+    const Vector3 vec(v[0], v[1], v[2]);
+    if (o.field == "position") t->setPosition(vec);
+    else if (o.field == "localPosition") t->setLocalPosition(vec);
+    else if (o.field == "rotation") t->setRotation(q);
+    else if (o.field == "localRotation") t->setLocalRotation(q);
+    else t->setLocalScale(vec);  // "scale" and "localScale": scale is always set locally
+    return true;
+}
+
 bool Engine::applyOverride(const SettingOverride& o, std::string* error) {
-    const TypeInfo* type = TypeRegistry::instance().find(o.component);
     std::string what = (o.objectPath.empty() ? "" : o.objectPath + ":") + o.component + "." + o.field;
+    if (o.component == "Transform") return applyTransformOverride(o, what, error);
+    const TypeInfo* type = TypeRegistry::instance().find(o.component);
     if (!type) {
         if (error) *error = "--set " + what + ": unknown component";
         return false;
@@ -762,6 +812,14 @@ nlohmann::json Engine::dumpState() {
         o["position"] = {p.x, p.y, p.z};
         Vector3 e = go->transform_->eulerAngles();
         o["rotation"] = {e.x, e.y, e.z};
+        Vector3 s = go->transform_->lossyScale();
+        o["scale"] = {s.x, s.y, s.z};
+        Vector3 lp = go->transform_->localPosition();
+        o["localPosition"] = {lp.x, lp.y, lp.z};
+        Vector3 le = go->transform_->localEulerAngles();
+        o["localRotation"] = {le.x, le.y, le.z};
+        Vector3 ls = go->transform_->localScale();
+        o["localScale"] = {ls.x, ls.y, ls.z};
         json comps = json::array();
         for (size_t i = 1; i < go->components_.size(); ++i) {
             const Component* c = go->components_[i].get();

@@ -201,6 +201,9 @@ public:
     /// Applies one override now to the live objects; false with an error message when it does not fit.
     bool applyOverride(const SettingOverride& o, std::string* error = nullptr);
     void addOverride(SettingOverride o) { config_.overrides.push_back(std::move(o)); }
+    /// Whether "Transform.<field>" can be set from the command line: position, rotation (world,
+    /// rotation in Euler degrees or as a quaternion), scale, and their local forms.
+    static bool isTransformSetting(const std::string& field);
 
     // ---- moments (used by GameObject and Component) ----
     void refreshActive(GameObject* go);
@@ -246,6 +249,8 @@ private:
     void destroySceneObjects();
     /// Applies the run's --set overrides to the live objects (a scene that was just loaded).
     void applyOverrides();
+    /// Places one object by a Transform override.
+    bool applyTransformOverride(const SettingOverride& o, const std::string& what, std::string* error);
     int buildIndexOfFile(const std::string& path) const;
     GameObject* cloneTree(const GameObject* src, Transform* parent, class CloneContext& ctx,
                           std::vector<std::pair<Component*, const Component*>>& pairs, bool asTemplate);
