@@ -69,7 +69,9 @@ def button(name, caption, color, icon, pos, size, calls, amin=(0.5, 0.5), amax=(
     if icon:
         children.append(ui("Icon", rect((0, 0.5), (0, 0.5), (size[1] * 0.55, 0), (size[1] * 0.58, size[1] * 0.58)),
                            [image("#FFFFFF", icon)]))
-    children.append(label("Label", caption, font, pos=(size[1] * 0.3 if icon else 0, 0)))
+    # The caption's rectangle leaves the icon's side free and ends at the button's right edge.
+    inset = size[1] * 0.3 if icon else 0
+    children.append(label("Label", caption, font, pos=(inset, 0), sz=(-2 * inset, 0)))
     return ui(name, rect(amin, amax, pos, size, pivot),
               [image(color, "Pill", raycast=True), {"type": "Button", "onClick": calls}], children)
 
@@ -88,7 +90,7 @@ def coin_bar(text_value="0", pos=(-20, -20)):
     """The coin count in the top-right corner; its label is <name>/CoinText."""
     return ui("CoinBar", rect((1, 1), (1, 1), pos, (240, 84), (1, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill")], [
         ui("CoinIcon", rect((0, 0.5), (0, 0.5), (44, 0), (58, 58)), [image("#FFD23F", "Coin")]),
-        label("CoinText", text_value, 40, pos=(28, 0)),
+        label("CoinText", text_value, 40, pos=(37, 0), sz=(-94, 0)),
     ])
 
 

@@ -107,8 +107,8 @@ def loading_panel():
                [image("#FFD23F", "Pill", fillMethod="Horizontal", fillAmount=0.0)]),
             label("Percent", "0%", 34),
         ]),
-        label("Tip", "Tip: bots fall too - keep your eyes on the floor!", 26, (0.5, 0.5), (0.5, 0.5), (0, -80),
-              (640, 40), "#DDE8FF"),
+        label("Tip", "Tip: watch the floor - bots fall too!", 24, (0.5, 0.5), (0.5, 0.5), (0, -80),
+              (680, 40), "#DDE8FF"),
     ], active=False)
 
 
