@@ -1,0 +1,110 @@
+// The hub and the scene loads, headless, with every service of the harness.
+// - BM_HubFrameWith5Bots: frame cost of the hub with its five wandering bots (mean and 99th
+//   percentile), beside BM_HubFrameWithoutBots, the same square with no bot spawned.
+// - BM_SceneLoad/N: the time to load each built scene, including its navigation mesh, and run its
+//   first frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/Services.h"
+#include "menus/NPCLobby.h"
+#include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/storage/KeyValueStore.h"
+
+namespace bf {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Game {
+    KeyValueStore store;
+    Device device;
+    Options options;
+    std::unique_ptr<Engine> engine;
+
+    explicit Game(std::vector<SettingOverride> overrides = {}) {
+        Log::setEcho(false);
+        device.setReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
+        EngineConfig cfg;
+        cfg.assetsDir = std::string(BF_SOURCE_DIR) + "/assets";
+        cfg.overrides = std::move(overrides);
+        engine = std::make_unique<Engine>(cfg);
+        engine->setService<KeyValueStore>(&store);
+        engine->setService<Device>(&device);
+        options.headless = true;
+        ServiceSetup setup;
+        setup.headless = true;
+        setup.options = &options;
+        std::string error;
+        installServices(*engine, setup, error);
+    }
+    bool load(int index) { return engine->loadSceneFileNow(engine->sceneFile(index), index); }
+};
+
+void hubFrames(benchmark::State& state, std::vector<SettingOverride> overrides) {
+    std::vector<double> us;
+    size_t bots = 0;
+    for (auto _ : state) {
+        Game game(overrides);
+        if (!game.load(1)) {
+            state.SkipWithError("the hub did not load");
+            return;
+        }
+        for (int f = 0; f < 60; ++f) game.engine->runFrame(1.0f / 60.0f);  // bots spawned and walking
+        us.clear();
+        for (int f = 0; f < 60 * 60; ++f) {
+            auto t0 = Clock::now();
+            game.engine->runFrame(1.0f / 60.0f);
+            us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        }
+        bots = game.engine->findObjectsOfType<NPCLobby>().size();
+    }
+    std::vector<double> sorted = us;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["mean_ms"] = std::accumulate(us.begin(), us.end(), 0.0) / us.size() / 1000.0;
+    state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100] / 1000.0;
+    state.counters["bots"] = static_cast<double>(bots);
+}
+
+void BM_HubFrameWith5Bots(benchmark::State& state) { hubFrames(state, {}); }
+BENCHMARK(BM_HubFrameWith5Bots)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_HubFrameWithoutBots(benchmark::State& state) {
+    hubFrames(state, {SettingOverride{"GameManager", "GameManagerLobby", "npcCount", 0}});
+}
+BENCHMARK(BM_HubFrameWithoutBots)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SceneLoad(benchmark::State& state) {
+    const int index = static_cast<int>(state.range(0));
+    Game game;
+    if (game.engine->sceneFile(index).empty()) {
+        state.SkipWithError("scene not in the build table");
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        bool ok = game.load(index);
+        game.engine->runFrame(1.0f / 60.0f);  // the navigation mesh is in place by the first frame
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (!ok) state.SkipWithError("the scene did not load");
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["load_ms_median"] = ms[ms.size() / 2];
+    state.counters["load_ms_max"] = ms.back();
+}
+BENCHMARK(BM_SceneLoad)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+}  // namespace bf
+
+BENCHMARK_MAIN();
