@@ -1,0 +1,258 @@
+#include "minigames/falling_plates/FallingPlatesAutopilot.h"
+
+#include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "core/PlayerCollisionHandler.h"
+#include "minigames/falling_plates/FallingCube.h"
+#include "minigames/falling_plates/GameManagerFallingBlocks.h"
+#include "minigames/falling_plates/NPCFallingBlocks.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace bf {
+
+namespace {
+constexpr float kHalfPlate = 1.55f;     // half the plate pitch: the square a plate answers for
+constexpr float kStep = 3.0f;           // the plate pitch
+constexpr float kSameLayer = 0.6f;      // plates of one layer share their height within this
+constexpr float kLayerBelowMin = 3.0f;  // the next layer down is at least this far below...
+constexpr float kLayerBelowMax = 12.0f; // ...and at most this far
+
+bool hasCoin(const Transform* t) {
+    for (Transform* c : t->children()) {
+        const GameObject* g = c->gameObject();
+        if (!g->activeInHierarchy()) continue;
+        if (g->compareTag("Coin") || hasCoin(c)) return true;
+    }
+    return false;
+}
+
+bool onPanel(const Handle<GameObject>& panel) {
+    const GameObject* g = panel.get();
+    return g && g->activeInHierarchy();
+}
+}  // namespace
+
+bool FallingPlatesAutopilot::applies() const {
+    GameManagerFallingBlocks* m = GameManagerFallingBlocks::instance.get();
+    return m && m->player.get();
+}
+
+void FallingPlatesAutopilot::sceneUnloading() {
+    plates_.clear();
+    touchedSeen_.clear();
+    arrivedAt_.clear();
+    target_.reset();
+    dropping_ = false;
+    panelSince_ = -1.0;
+    pressedHub_ = false;
+}
+
+void FallingPlatesAutopilot::dumpState(nlohmann::json& out) const {
+    out = {{"hops", hops_}, {"drops", drops_}, {"hasTarget", target_.get() != nullptr || dropping_},
+           {"lastDecision", lastDecision_}};
+}
+
+void FallingPlatesAutopilot::survey(GameManagerFallingBlocks& m, double now) {
+    plates_.clear();
+    for (const Handle<GameObject>& h : m.blocks) {
+        GameObject* g = h.get();
+        if (!g || !g->activeInHierarchy() || g->layer() != 0) continue;
+        const Rigidbody* rb = g->getComponent<Rigidbody>();
+        if (!rb || !rb->kinematic()) continue;
+        Plate p;
+        p.go = g;
+        p.pos = g->transform()->position();
+        const FallingCube* fc = g->getComponent<FallingCube>();
+        p.touched = fc && fc->isFalling;
+        if (p.touched) {
+            auto it = touchedSeen_.try_emplace(g, now).first;
+            p.dropsAt = it->second + holdSeconds;
+        }
+        p.hasCoin = hasCoin(g->transform());
+        plates_.push_back(p);
+    }
+}
+
+const FallingPlatesAutopilot::Plate* FallingPlatesAutopilot::plateUnder(const Vector3& p) const {
+    const Plate* best = nullptr;
+    for (const Plate& pl : plates_) {
+        if (std::fabs(p.x - pl.pos.x) > kHalfPlate || std::fabs(p.z - pl.pos.z) > kHalfPlate) continue;
+        const float dy = p.y - pl.pos.y;
+        if (dy < 0.3f || dy > 2.3f) continue;
+        if (!best || dy < p.y - best->pos.y) best = &pl;
+    }
+    return best;
+}
+
+bool FallingPlatesAutopilot::safeToStand(const Plate& pl, double now, float seconds) const {
+    return !pl.touched || pl.dropsAt - now > seconds + safetyMargin;
+}
+
+float FallingPlatesAutopilot::score(const Plate& cand, const Plate* from, const std::vector<Vector3>& bots,
+                                    double now) const {
+    float s = 0.0f;
+    for (const Plate& n : plates_) {
+        if (&n == &cand || &n == from || std::fabs(n.pos.y - cand.pos.y) > kSameLayer) continue;
+        const float d = flatDistance(n.pos, cand.pos);
+        if (d > 2.0f * kStep + 0.2f) continue;
+        const bool next = d < kStep + 0.2f;
+        if (n.touched) s -= next ? 1.5f : 0.3f;
+        else s += next ? 3.0f : (d < kStep * 1.5f ? 1.0f : 0.6f);
+    }
+    if (cand.hasCoin) s += 4.0f;
+    for (const Vector3& b : bots) {
+        if (std::fabs(b.y - cand.pos.y) > 3.0f) continue;
+        const float d = flatDistance(b, cand.pos);
+        if (d < 2.0f) s -= 8.0f;
+        else if (d < 4.0f) s -= 2.5f;
+    }
+    (void)now;
+    // A little pull towards the middle of the layer, where plates have the most neighbours.
+    s -= 0.04f * Vector2(cand.pos.x, cand.pos.z).magnitude();
+    return s;
+}
+
+bool FallingPlatesAutopilot::choose(const Vector3& p, double now, const std::vector<Vector3>& bots) {
+    const Plate* cur = plateUnder(p);
+    if (!cur) return false;
+    const Plate* best = nullptr;
+    float bestScore = -std::numeric_limits<float>::infinity();
+    // A plate between here and a diagonal or two-step target that is still there long enough to cross.
+    auto crossable = [&](const Vector3& at, float seconds) {
+        for (const Plate& pl : plates_)
+            if (std::fabs(pl.pos.y - cur->pos.y) < kSameLayer && flatDistance(pl.pos, at) < 0.5f)
+                return safeToStand(pl, now, seconds);
+        return false;
+    };
+    for (const Plate& c : plates_) {
+        if (c.touched || &c == cur || std::fabs(c.pos.y - cur->pos.y) > kSameLayer) continue;
+        const float dx = c.pos.x - cur->pos.x, dz = c.pos.z - cur->pos.z;
+        const float d = flatDistance(c.pos, cur->pos);
+        if (d < 0.5f || d > 2.0f * kStep + 0.2f) continue;
+        const float seconds = flatDistance(p, c.pos) / plannedSpeed;
+        if (!safeToStand(*cur, now, std::min(seconds, 0.5f))) {
+            // Leaving at once: the plate underfoot is about to go; any neighbour will do.
+        }
+        float penalty = 0.0f;
+        if (d > kStep + 0.2f) {
+            const bool straight = std::fabs(dx) < 0.5f || std::fabs(dz) < 0.5f;
+            if (straight) {
+                // Two steps in a line: the plate in between must last until we are past it.
+                if (!crossable(cur->pos + Vector3(dx * 0.5f, 0, dz * 0.5f), seconds)) continue;
+                penalty = 2.0f;
+            } else if (d < kStep * 1.5f) {
+                // Diagonal: one of the two plates beside the corner must be there.
+                if (!crossable(cur->pos + Vector3(dx, 0, 0), seconds) && !crossable(cur->pos + Vector3(0, 0, dz), seconds))
+                    continue;
+                penalty = 1.0f;
+            } else {
+                continue;
+            }
+        }
+        const float s = score(c, cur, bots, now) - penalty;
+        if (s > bestScore) {
+            bestScore = s;
+            best = &c;
+        }
+    }
+    if (best) {
+        target_ = Handle<GameObject>(best->go);
+        targetPos_ = best->pos;
+        dropping_ = false;
+        ++hops_;
+        lastDecision_ = "hop to " + best->go->name();
+        return true;
+    }
+    // Nowhere to walk: step into a hole next to us above an untouched plate of the layer below.
+    for (const Vector3 dir : {Vector3(kStep, 0, 0), Vector3(-kStep, 0, 0), Vector3(0, 0, kStep), Vector3(0, 0, -kStep)}) {
+        const Vector3 spot = cur->pos + dir;
+        bool filled = false;
+        for (const Plate& pl : plates_)
+            if (std::fabs(pl.pos.y - cur->pos.y) < kSameLayer && flatDistance(pl.pos, spot) < 0.5f) filled = true;
+        if (filled) continue;
+        for (const Plate& below : plates_) {
+            const float drop = cur->pos.y - below.pos.y;
+            if (below.touched || drop < kLayerBelowMin || drop > kLayerBelowMax || flatDistance(below.pos, spot) > 0.5f)
+                continue;
+            target_ = Handle<GameObject>(below.go);
+            targetPos_ = spot;
+            dropping_ = true;
+            ++drops_;
+            lastDecision_ = "drop to " + below.go->name();
+            return true;
+        }
+    }
+    lastDecision_ = "stay";
+    return false;
+}
+
+void FallingPlatesAutopilot::play(AutopilotInput& in) {
+    GameManagerFallingBlocks& m = *GameManagerFallingBlocks::instance.get();
+    Engine& e = Engine::get();
+    const double now = e.time();
+
+    // The end panel: look at it for a moment, then back to the hub.
+    for (const auto* panel : {&m.winPanel, &m.failPanel}) {
+        if (!onPanel(*panel)) continue;
+        if (panelSince_ < 0.0) panelSince_ = now;
+        if (!pressedHub_ && now - panelSince_ >= panelSeconds && !e.sceneFile(1).empty()) {
+            in.pressUi = panel->get()->path() + "/Card/HubButton";
+            pressedHub_ = true;
+        }
+        return;
+    }
+
+    GameObject* player = m.player.get();
+    const PlayerCollisionHandler* handler = player->getComponent<PlayerCollisionHandler>();
+    // The lobby, and the moments between the last bot's fall and the win panel: stand still.
+    if (!m.isGameplayActive || !handler || !handler->IsFallingBlocks) return;
+
+    survey(m, now);
+    const Vector3 p = player->transform()->position();
+    std::vector<Vector3> bots;
+    for (const NPCFallingBlocks* b : e.findObjectsOfType<NPCFallingBlocks>()) bots.push_back(b->transform()->position());
+    const Plate* cur = plateUnder(p);
+
+    if (dropping_) {
+        // Walking into the hole: keep going until the layer below has us.
+        if (cur && target_.get() == cur->go) {
+            dropping_ = false;
+            target_.reset();
+        } else {
+            in.move = steerAxes(p, targetPos_, 0.6f, 0.05f);
+            return;
+        }
+    }
+    if (!cur) return;  // in the air
+
+    if (GameObject* t = target_.get()) {
+        const Plate* tp = nullptr;
+        for (const Plate& pl : plates_)
+            if (pl.go == t) tp = &pl;
+        const bool stillGood = tp && (!tp->touched || safeToStand(*tp, now, flatDistance(p, tp->pos) / plannedSpeed + 0.3f));
+        if (stillGood && flatDistance(p, targetPos_) > 0.45f) {
+            in.move = steerAxes(p, targetPos_, 0.9f, 0.2f);
+            return;
+        }
+        if (stillGood) arrivedAt_[t] = now;
+        target_.reset();
+    }
+
+    // On a plate: stay while it is safe, and not longer than the linger time once it is touched.
+    bool leave = false;
+    if (cur->touched) {
+        const auto seen = touchedSeen_.find(cur->go);
+        const double since = seen == touchedSeen_.end() ? 0.0 : now - seen->second;
+        leave = since >= lingerSeconds || !safeToStand(*cur, now, 0.8f);
+    }
+    for (const Vector3& b : bots)
+        if (std::fabs(b.y - p.y) < 2.0f && flatDistance(b, p) < 1.6f) leave = true;
+    if (leave && choose(p, now, bots)) in.move = steerAxes(p, targetPos_, 0.9f, 0.2f);
+    else if (flatDistance(p, cur->pos) > 0.35f) in.move = steerAxes(p, cur->pos, 0.9f, 0.2f);  // back to the middle
+}
+
+}  // namespace bf

@@ -1,0 +1,67 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/SceneAutopilot.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Handle.h"
+
+namespace bf {
+
+class GameManagerFallingBlocks;
+
+/// Plays a Falling Plates round as a careful player would. In the lobby it stands on its plate.
+/// During play it lingers on the plate it stands on only while that plate is safe, then walks to
+/// a neighbouring untouched plate, choosing the one with the most untouched plates around it
+/// (looking two steps ahead), away from plates about to drop and from bots, and preferring plates
+/// with a coin. It never walks off the edge; with no safe neighbour left it steps into a hole above
+/// an untouched plate of the layer below. On the end panel it presses the hub button (when the hub
+/// is in the build table).
+class FallingPlatesAutopilot : public SceneAutopilot {
+public:
+    const char* name() const override { return "FallingPlates"; }
+    bool applies() const override;
+    void play(AutopilotInput& in) override;
+    void sceneUnloading() override;
+    void dumpState(nlohmann::json& out) const override;
+
+    /// Seconds a touched plate holds before it drops (the plates' own figure).
+    float holdSeconds = 2.0f;
+    /// Seconds the player may stay on a plate it touched before walking on.
+    float lingerSeconds = 0.9f;
+    /// Seconds kept in hand when crossing or standing on a plate that is about to drop.
+    float safetyMargin = 0.45f;
+    /// Walking speed assumed when judging what can be crossed in time, units per second.
+    float plannedSpeed = 5.0f;
+    /// Seconds the end panel is shown before the hub button is pressed.
+    float panelSeconds = 2.5f;
+
+private:
+    struct Plate {
+        GameObject* go = nullptr;
+        Vector3 pos;
+        bool touched = false;   // its fall sequence runs
+        double dropsAt = 0.0;   // when a touched plate drops (estimated from when it was first seen touched)
+        bool hasCoin = false;
+    };
+    void survey(GameManagerFallingBlocks& m, double now);
+    const Plate* plateUnder(const Vector3& p) const;
+    float score(const Plate& cand, const Plate* from, const std::vector<Vector3>& bots, double now) const;
+    bool choose(const Vector3& p, double now, const std::vector<Vector3>& bots);
+    bool safeToStand(const Plate& pl, double now, float seconds) const;
+
+    std::vector<Plate> plates_;
+    std::unordered_map<const GameObject*, double> touchedSeen_;
+    std::unordered_map<const GameObject*, double> arrivedAt_;
+    Handle<GameObject> target_;
+    Vector3 targetPos_;
+    bool dropping_ = false;  // walking into a hole on purpose
+    double panelSince_ = -1.0;
+    bool pressedHub_ = false;
+    int hops_ = 0;
+    int drops_ = 0;
+    std::string lastDecision_;
+};
+
+}  // namespace bf
