@@ -165,6 +165,7 @@ void GameManagerFallingBlocks::StartGameplay() {
     show(winPanel, false);
     if (GameObject* p = player.get())
         if (auto* h = p->getComponent<PlayerCollisionHandler>()) h->IsFallingBlocks = true;
+    Log::info(Format::of("Falling Plates: play starts with {0} bots", spawnedNpcCount));
 }
 
 void GameManagerFallingBlocks::DecreaseNpcCount() {
@@ -179,6 +180,7 @@ void GameManagerFallingBlocks::DecreaseNpcCount() {
     show(WinCam, true);
     SoundManager::Play("Fail");
     Invoke("ShowWinPanel", 3.0f);
+    Log::info("Falling Plates: the last bot is out");
 }
 
 void GameManagerFallingBlocks::ShowFailPanel() {
@@ -188,12 +190,14 @@ void GameManagerFallingBlocks::ShowFailPanel() {
     isGameplayActive = false;
     show(gameplayPanel, false);
     show(failPanel, true);
+    Log::info("Falling Plates: fail panel");
 }
 
 void GameManagerFallingBlocks::ShowWinPanel() {
     isGameplayActive = false;
     show(gameplayPanel, false);
     show(winPanel, true);
+    Log::info("Falling Plates: win panel");
     if (PlayerCollisionHandler* h = PlayerCollisionHandler::instance.get()) h->FireBaseWinEvent(5);
 }
 

@@ -67,7 +67,7 @@ void TouchedPlateLook::update() {
         }
         if (material) {
             const float flash = 0.5f + 0.5f * std::sin(2.0f * Mathf::PI * (2.0f + 5.0f * k) * held);
-            material->setColor(Color::lerp(baseColor_, warningColor, 0.35f + 0.4f * k + 0.25f * flash));
+            material->setColor(Color::lerp(baseColor_, warningColor, 0.55f + 0.3f * k + 0.15f * flash));
         }
         return;
     }

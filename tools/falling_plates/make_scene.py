@@ -113,7 +113,7 @@ def canvas():
             label("AliveText", "Alive: 1/1", 36, pos=(26, 0)),
         ]),
         ui("Hint", rect((0.5, 1), (0.5, 1), (0, -122), (540, 64), (0.5, 1)), [image([1, 1, 1, 0.88], "Pill")], [
-            label("HintText", "Keep moving! Touched plates drop", 28, color="#303048"),
+            ui("HintText", rect((0, 0), (1, 1)), [text("Keep moving! Touched plates drop", 28, "#303048", outline=False)]),
         ]),
     ], active=False)
     coin_bar = ui("CoinBar", rect((1, 1), (1, 1), (-20, -20), (250, 84), (1, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill")], [
@@ -278,12 +278,12 @@ def scene():
 def coin():
     # Spawned as a child of a plate at a local scale of 0.02: drawn 50 times its size here.
     return {"name": "FPCoin", "children": [{
-        "name": "Pickup", "tag": "Coin", "position": [0, 62, 0],
-        "components": [{"type": "BoxCollider", "isTrigger": True, "size": [60, 70, 60]}],
+        "name": "Pickup", "tag": "Coin", "position": [0, 70, 0], "rotation": [-50, 0, 0],
+        "components": [{"type": "BoxCollider", "isTrigger": True, "size": [70, 80, 70]}],
         "children": [
-            {"name": "Disc", "rotation": [90, 0, 0], "scale": [42, 4, 42],
+            {"name": "Disc", "scale": [60, 5, 60],
              "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "materials": ["FP_Coin"]}]},
-            {"name": "Star", "position": [0, 0, -4.6], "rotation": [90, 0, 0], "scale": [22, 1, 22],
+            {"name": "Emboss", "position": [0, 5.6, 0], "scale": [34, 1.2, 34],
              "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "materials": ["FP_Coin"]}]},
         ]}]}
 
