@@ -1,6 +1,7 @@
 #include "app/Autopilot.h"
 #include "minigames/color_floor/ColorFloorAutopilot.h"
 #include "minigames/falling_plates/FallingPlatesAutopilot.h"
+#include "minigames/parkour/ParkourAutopilot.h"
 
 namespace bf {
 
@@ -9,6 +10,7 @@ std::vector<std::unique_ptr<SceneAutopilot>> makeSceneAutopilots() {
     std::vector<std::unique_ptr<SceneAutopilot>> all;
     all.push_back(std::make_unique<ColorFloorAutopilot>());
     all.push_back(std::make_unique<FallingPlatesAutopilot>());
+    all.push_back(std::make_unique<ParkourAutopilot>());
     return all;
 }
 

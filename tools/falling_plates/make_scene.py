@@ -8,11 +8,12 @@ every group has its own bright colour, and every other plate is laid upside down
 same; its coin is placed the other way up). The layout is fixed, so this tool writes the same
 files every time. Run it from anywhere: python3 tools/falling_plates/make_scene.py
 """
-import json
 import math
 import os
+import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+from scene_kit import matchmaking_screen, merge_build_entry, merge_materials, write  # noqa: E402
 
 GRID = 8            # plates across and along each layer
 PITCH = 3.0         # plate spacing
@@ -267,11 +268,13 @@ def scene():
                                                "stepHeight": 0.4, "cellSize": 0.3}]},
         {"name": "Floor", "tag": "Fail", "layer": "NoNav", "position": [0, FLOOR_Y, 0], "scale": [160, 1, 160],
          "static": True, "components": [{"type": "MeshRenderer", "mesh": "Cube", "materials": ["FP_Water"]},
-                                        {"type": "BoxCollider"}]},
+                                        {"type": "BoxCollider"},
+                                        {"type": "WaterOffset", "scrollSpeed": [0.03, 0.02]}]},
     ]
     objects += layers
     objects += scenery()
     objects.append(canvas())
+    objects.append(matchmaking_screen(wait_time=4, max_players=BOTS + 1))
     return {"name": "FallingPlates", "objects": objects}
 
 
@@ -321,30 +324,10 @@ def materials():
     return m
 
 
-def write(path, doc):
-    with open(os.path.join(ROOT, path), "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
-
-
 if __name__ == "__main__":
     write("assets/scenes/falling_plates.json", scene())
     write("assets/templates/FPCoin.json", coin())
     for t in BOT_SKINS:
         write("assets/templates/%s.json" % t[0], bot(*t))
-    mats_path = os.path.join(ROOT, "assets/materials.json")
-    mats = {}
-    if os.path.exists(mats_path):
-        with open(mats_path) as f:
-            mats = json.load(f)
-    mats.update(materials())
-    write("assets/materials.json", mats)
-    build_path = os.path.join(ROOT, "assets/scenes/build.json")
-    table = {"scenes": []}
-    if os.path.exists(build_path):
-        with open(build_path) as f:
-            table = json.load(f)
-    table["scenes"] = [e for e in table.get("scenes", []) if e.get("index") != 5]
-    table["scenes"].append({"index": 5, "name": "FallingPlates", "file": "falling_plates.json"})
-    table["scenes"].sort(key=lambda e: e["index"])
-    write("assets/scenes/build.json", table)
+    merge_materials(materials())
+    merge_build_entry(5, "FallingPlates", "falling_plates.json")
