@@ -1,6 +1,7 @@
 #include "minigames/falling_plates/FallingPlatesAutopilot.h"
 
 #include <cmath>
+#include <deque>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -47,12 +48,14 @@ void FallingPlatesAutopilot::sceneUnloading() {
     arrivedAt_.clear();
     target_.reset();
     dropping_ = false;
+    standingOn_ = nullptr;
+    standingSince_ = -1.0;
     panelSince_ = -1.0;
     pressedHub_ = false;
 }
 
 void FallingPlatesAutopilot::dumpState(nlohmann::json& out) const {
-    out = {{"hops", hops_}, {"drops", drops_}, {"hasTarget", target_.get() != nullptr || dropping_},
+    out = {{"hops", hops_}, {"drops", drops_}, {"coinWalks", coinWalks_}, {"hasTarget", target_.get() != nullptr || dropping_},
            {"lastDecision", lastDecision_}};
 }
 
@@ -116,9 +119,52 @@ float FallingPlatesAutopilot::score(const Plate& cand, const Plate* from, const 
     return s;
 }
 
+// Breadth-first over the untouched plates of the layer, neighbours one pitch apart: the first plate
+// on the shortest walk to a coin, or nullptr when no coin is within reach.
+const FallingPlatesAutopilot::Plate* FallingPlatesAutopilot::firstStepToCoin(const Plate& from) const {
+    const size_t n = plates_.size();
+    std::vector<int> parent(n, -2);
+    std::vector<int> depth(n, 0);
+    std::deque<size_t> open;
+    for (size_t i = 0; i < n; ++i)
+        if (&plates_[i] == &from) {
+            parent[i] = -1;
+            open.push_back(i);
+        }
+    while (!open.empty()) {
+        const size_t i = open.front();
+        open.pop_front();
+        if (plates_[i].hasCoin && &plates_[i] != &from) {
+            size_t step = i;
+            while (parent[step] >= 0 && &plates_[static_cast<size_t>(parent[step])] != &from) step = static_cast<size_t>(parent[step]);
+            return &plates_[step];
+        }
+        if (depth[i] >= coinReach) continue;
+        for (size_t j = 0; j < n; ++j) {
+            const Plate& q = plates_[j];
+            if (parent[j] != -2 || q.touched || std::fabs(q.pos.y - from.pos.y) > kSameLayer) continue;
+            const float d = flatDistance(q.pos, plates_[i].pos);
+            if (d < kStep - 0.2f || d > kStep + 0.2f) continue;
+            parent[j] = static_cast<int>(i);
+            depth[j] = depth[i] + 1;
+            open.push_back(j);
+        }
+    }
+    return nullptr;
+}
+
 bool FallingPlatesAutopilot::choose(const Vector3& p, double now, const std::vector<Vector3>& bots) {
     const Plate* cur = plateUnder(p);
     if (!cur) return false;
+    if (const Plate* step = firstStepToCoin(*cur)) {
+        target_ = Handle<GameObject>(step->go);
+        targetPos_ = step->pos;
+        dropping_ = false;
+        ++hops_;
+        ++coinWalks_;
+        lastDecision_ = "towards a coin by " + step->go->name();
+        return true;
+    }
     const Plate* best = nullptr;
     float bestScore = -std::numeric_limits<float>::infinity();
     // A plate between here and a diagonal or two-step target that is still there long enough to cross.
@@ -242,12 +288,17 @@ void FallingPlatesAutopilot::play(AutopilotInput& in) {
         target_.reset();
     }
 
-    // On a plate: stay while it is safe, and not longer than the linger time once it is touched.
-    bool leave = false;
+    // On a plate: stay while it is safe, and not longer than the linger time once it is touched;
+    // on an untouched one, move on after a rest, or at once for a coin within reach.
+    if (standingOn_ != cur->go) {
+        standingOn_ = cur->go;
+        standingSince_ = now;
+    }
+    bool leave = now - standingSince_ >= restSeconds || firstStepToCoin(*cur) != nullptr;
     if (cur->touched) {
         const auto seen = touchedSeen_.find(cur->go);
         const double since = seen == touchedSeen_.end() ? 0.0 : now - seen->second;
-        leave = since >= lingerSeconds || !safeToStand(*cur, now, 0.8f);
+        leave = leave || since >= lingerSeconds || !safeToStand(*cur, now, 0.8f);
     }
     for (const Vector3& b : bots)
         if (std::fabs(b.y - p.y) < 2.0f && flatDistance(b, p) < 1.6f) leave = true;

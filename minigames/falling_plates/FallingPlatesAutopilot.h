@@ -36,6 +36,10 @@ public:
     float plannedSpeed = 5.0f;
     /// Seconds the end panel is shown before the hub button is pressed.
     float panelSeconds = 2.5f;
+    /// Seconds it stands on an untouched plate before it moves on anyway.
+    float restSeconds = 2.5f;
+    /// Longest walk, in plates, it makes for a coin.
+    int coinReach = 8;
 
 private:
     struct Plate {
@@ -50,6 +54,7 @@ private:
     float score(const Plate& cand, const Plate* from, const std::vector<Vector3>& bots, double now) const;
     bool choose(const Vector3& p, double now, const std::vector<Vector3>& bots);
     bool safeToStand(const Plate& pl, double now, float seconds) const;
+    const Plate* firstStepToCoin(const Plate& from) const;
 
     std::vector<Plate> plates_;
     std::unordered_map<const GameObject*, double> touchedSeen_;
@@ -61,6 +66,9 @@ private:
     bool pressedHub_ = false;
     int hops_ = 0;
     int drops_ = 0;
+    int coinWalks_ = 0;
+    double standingSince_ = -1.0;
+    const GameObject* standingOn_ = nullptr;
     std::string lastDecision_;
 };
 

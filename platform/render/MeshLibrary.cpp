@@ -13,7 +13,7 @@ MeshLibrary::MeshLibrary() {
     for (const std::string& n : primitiveNames()) meshes_[n] = createPrimitive(n);
     for (const auto& [n, make] : builtIns())
         if (auto m = make()) {
-            if (m->name().empty()) m->setName(n);
+            m->setName(n);
             meshes_[n] = std::move(m);
         }
 }
