@@ -20,7 +20,9 @@ constexpr float kHalfPlate = 1.55f;     // half the plate pitch: the square a pl
 constexpr float kStep = 3.0f;           // the plate pitch
 constexpr float kSameLayer = 0.6f;      // plates of one layer share their height within this
 constexpr float kLayerBelowMin = 3.0f;  // the next layer down is at least this far below...
-constexpr float kLayerBelowMax = 12.0f; // ...and at most this far
+constexpr float kLayerBelowMax = 16.0f; // ...and at most this far
+constexpr int kRegionCap = 40;          // untouched plates counted when judging room
+constexpr float kDropPenalty = 10.0f;   // a layer given up is worth some room
 
 bool hasCoin(const Transform* t) {
     for (Transform* c : t->children()) {
@@ -115,7 +117,7 @@ float FallingPlatesAutopilot::score(const Plate& cand, const Plate* from, const 
     }
     (void)now;
     // A little pull towards the middle of the layer, where plates have the most neighbours.
-    s -= 0.04f * Vector2(cand.pos.x, cand.pos.z).magnitude();
+    s -= 0.2f * Vector2(cand.pos.x, cand.pos.z).magnitude();
     return s;
 }
 
@@ -134,7 +136,8 @@ const FallingPlatesAutopilot::Plate* FallingPlatesAutopilot::firstStepToCoin(con
     while (!open.empty()) {
         const size_t i = open.front();
         open.pop_front();
-        if (plates_[i].hasCoin && &plates_[i] != &from) {
+        // A coin worth the walk: from its plate there is still room to go on.
+        if (plates_[i].hasCoin && &plates_[i] != &from && regionSize(plates_[i], &from) >= depth[i] + 3) {
             size_t step = i;
             while (parent[step] >= 0 && &plates_[static_cast<size_t>(parent[step])] != &from) step = static_cast<size_t>(parent[step]);
             return &plates_[step];
@@ -153,6 +156,32 @@ const FallingPlatesAutopilot::Plate* FallingPlatesAutopilot::firstStepToCoin(con
     return nullptr;
 }
 
+int FallingPlatesAutopilot::regionSize(const Plate& from, const Plate* without) const {
+    const size_t n = plates_.size();
+    std::vector<char> seen(n, 0);
+    std::deque<size_t> open;
+    for (size_t i = 0; i < n; ++i)
+        if (&plates_[i] == &from) {
+            seen[i] = 1;
+            open.push_back(i);
+        }
+    int count = 0;
+    while (!open.empty() && count < kRegionCap) {
+        const size_t i = open.front();
+        open.pop_front();
+        ++count;
+        for (size_t j = 0; j < n; ++j) {
+            const Plate& q = plates_[j];
+            if (seen[j] || q.touched || &q == without || std::fabs(q.pos.y - from.pos.y) > kSameLayer) continue;
+            const float d = flatDistance(q.pos, plates_[i].pos);
+            if (d < kStep - 0.2f || d > kStep + 0.2f) continue;
+            seen[j] = 1;
+            open.push_back(j);
+        }
+    }
+    return count;
+}
+
 bool FallingPlatesAutopilot::choose(const Vector3& p, double now, const std::vector<Vector3>& bots) {
     const Plate* cur = plateUnder(p);
     if (!cur) return false;
@@ -166,6 +195,8 @@ bool FallingPlatesAutopilot::choose(const Vector3& p, double now, const std::vec
         return true;
     }
     const Plate* best = nullptr;
+    Vector3 bestSpot;
+    bool bestIsDrop = false;
     float bestScore = -std::numeric_limits<float>::infinity();
     // A plate between here and a diagonal or two-step target that is still there long enough to cross.
     auto crossable = [&](const Vector3& at, float seconds) {
@@ -174,24 +205,21 @@ bool FallingPlatesAutopilot::choose(const Vector3& p, double now, const std::vec
                 return safeToStand(pl, now, seconds);
         return false;
     };
+    // Walking on: a neighbour, a diagonal one beside a plate, or one two steps away over a plate
+    // that lasts; the more untouched plates can be reached from it, the better.
     for (const Plate& c : plates_) {
         if (c.touched || &c == cur || std::fabs(c.pos.y - cur->pos.y) > kSameLayer) continue;
         const float dx = c.pos.x - cur->pos.x, dz = c.pos.z - cur->pos.z;
         const float d = flatDistance(c.pos, cur->pos);
         if (d < 0.5f || d > 2.0f * kStep + 0.2f) continue;
         const float seconds = flatDistance(p, c.pos) / plannedSpeed;
-        if (!safeToStand(*cur, now, std::min(seconds, 0.5f))) {
-            // Leaving at once: the plate underfoot is about to go; any neighbour will do.
-        }
         float penalty = 0.0f;
         if (d > kStep + 0.2f) {
             const bool straight = std::fabs(dx) < 0.5f || std::fabs(dz) < 0.5f;
             if (straight) {
-                // Two steps in a line: the plate in between must last until we are past it.
                 if (!crossable(cur->pos + Vector3(dx * 0.5f, 0, dz * 0.5f), seconds)) continue;
                 penalty = 2.0f;
             } else if (d < kStep * 1.5f) {
-                // Diagonal: one of the two plates beside the corner must be there.
                 if (!crossable(cur->pos + Vector3(dx, 0, 0), seconds) && !crossable(cur->pos + Vector3(0, 0, dz), seconds))
                     continue;
                 penalty = 1.0f;
@@ -199,41 +227,65 @@ bool FallingPlatesAutopilot::choose(const Vector3& p, double now, const std::vec
                 continue;
             }
         }
-        const float s = score(c, cur, bots, now) - penalty;
+        const int region = regionSize(c, cur);
+        const float s = score(c, cur, bots, now) + 2.0f * static_cast<float>(region) - penalty;
         if (s > bestScore) {
             bestScore = s;
             best = &c;
+            bestSpot = c.pos;
+            bestIsDrop = false;
         }
     }
-    if (best) {
-        target_ = Handle<GameObject>(best->go);
-        targetPos_ = best->pos;
-        dropping_ = false;
-        ++hops_;
-        lastDecision_ = "hop to " + best->go->name();
-        return true;
-    }
-    // Nowhere to walk: step into a hole next to us above an untouched plate of the layer below.
+    // Dropping: into a hole next to us, onto the nearest plate below it; worth it when the layer
+    // below offers more room than this one.
     for (const Vector3 dir : {Vector3(kStep, 0, 0), Vector3(-kStep, 0, 0), Vector3(0, 0, kStep), Vector3(0, 0, -kStep)}) {
         const Vector3 spot = cur->pos + dir;
         bool filled = false;
         for (const Plate& pl : plates_)
             if (std::fabs(pl.pos.y - cur->pos.y) < kSameLayer && flatDistance(pl.pos, spot) < 0.5f) filled = true;
         if (filled) continue;
-        for (const Plate& below : plates_) {
-            const float drop = cur->pos.y - below.pos.y;
-            if (below.touched || drop < kLayerBelowMin || drop > kLayerBelowMax || flatDistance(below.pos, spot) > 0.5f)
-                continue;
-            target_ = Handle<GameObject>(below.go);
-            targetPos_ = spot;
-            dropping_ = true;
-            ++drops_;
-            lastDecision_ = "drop to " + below.go->name();
-            return true;
+        const Plate* below = nullptr;
+        for (const Plate& pl : plates_) {
+            const float drop = cur->pos.y - pl.pos.y;
+            if (drop < kLayerBelowMin || drop > kLayerBelowMax || flatDistance(pl.pos, spot) > 0.5f) continue;
+            if (!below || pl.pos.y > below->pos.y) below = &pl;
+        }
+        if (!below) continue;
+        const float fall = std::sqrt(2.0f * (cur->pos.y - below->pos.y) / 9.81f) + kStep / plannedSpeed;
+        if (below->touched && !safeToStand(*below, now, fall + 0.6f)) continue;
+        const int region = regionSize(*below, nullptr);
+        const float s = score(*below, nullptr, bots, now) + 2.0f * static_cast<float>(region) - kDropPenalty;
+        if (s > bestScore) {
+            bestScore = s;
+            best = below;
+            bestSpot = spot;
+            bestIsDrop = true;
         }
     }
-    lastDecision_ = "stay";
-    return false;
+    if (!best && cur->touched) {
+        // Cornered: buy time on the neighbour that holds out longest, if it outlasts this plate.
+        double latest = cur->dropsAt + 0.3;
+        for (const Plate& c : plates_) {
+            if (!c.touched || &c == cur || std::fabs(c.pos.y - cur->pos.y) > kSameLayer) continue;
+            const float d = flatDistance(c.pos, cur->pos);
+            if (d < kStep - 0.2f || d > kStep + 0.2f) continue;
+            if (c.dropsAt > latest && safeToStand(c, now, flatDistance(p, c.pos) / plannedSpeed)) {
+                latest = c.dropsAt;
+                best = &c;
+                bestSpot = c.pos;
+            }
+        }
+    }
+    if (!best) {
+        lastDecision_ = "stay";
+        return false;
+    }
+    target_ = Handle<GameObject>(best->go);
+    targetPos_ = bestSpot;
+    dropping_ = bestIsDrop;
+    ++(bestIsDrop ? drops_ : hops_);
+    lastDecision_ = (bestIsDrop ? "drop to " : "hop to ") + best->go->name();
+    return true;
 }
 
 void FallingPlatesAutopilot::play(AutopilotInput& in) {

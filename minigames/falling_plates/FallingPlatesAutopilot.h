@@ -29,7 +29,7 @@ public:
     /// Seconds a touched plate holds before it drops (the plates' own figure).
     float holdSeconds = 2.0f;
     /// Seconds the player may stay on a plate it touched before walking on.
-    float lingerSeconds = 0.9f;
+    float lingerSeconds = 1.1f;
     /// Seconds kept in hand when crossing or standing on a plate that is about to drop.
     float safetyMargin = 0.45f;
     /// Walking speed assumed when judging what can be crossed in time, units per second.
@@ -37,9 +37,9 @@ public:
     /// Seconds the end panel is shown before the hub button is pressed.
     float panelSeconds = 2.5f;
     /// Seconds it stands on an untouched plate before it moves on anyway.
-    float restSeconds = 2.5f;
+    float restSeconds = 6.0f;
     /// Longest walk, in plates, it makes for a coin.
-    int coinReach = 8;
+    int coinReach = 4;
 
 private:
     struct Plate {
@@ -55,6 +55,7 @@ private:
     bool choose(const Vector3& p, double now, const std::vector<Vector3>& bots);
     bool safeToStand(const Plate& pl, double now, float seconds) const;
     const Plate* firstStepToCoin(const Plate& from) const;
+    int regionSize(const Plate& from, const Plate* without) const;
 
     std::vector<Plate> plates_;
     std::unordered_map<const GameObject*, double> touchedSeen_;
