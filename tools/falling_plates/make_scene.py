@@ -90,13 +90,13 @@ def button(name, caption, color, icon, pos, size, calls):
                label("Label", caption, 34, pos=(24, 0))])
 
 
-def end_panel(name, title, title_color, icon, card_color, subtitle):
+def end_panel(name, title, title_color, icon, icon_color, card_color, subtitle):
     # Restart is bound by the round manager itself (its restart buttons); hub and skip by the scene.
     return ui(name, rect((0, 0), (1, 1)), [image([0.05, 0.05, 0.15, 0.55], "Square", raycast=True)], [
         ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, -10), (620, 640)), [image(card_color, "Panel")], [
             ui("Ribbon", rect((0.5, 1), (0.5, 1), (0, -10), (520, 110)), [image(title_color, "Pill")],
                [label("Title", title, 60)]),
-            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -190), (130, 130)), [image("#FFD23F", icon)]),
+            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -190), (130, 130)), [image(icon_color, icon)]),
             label("Subtitle", subtitle, 28, (0.5, 1), (0.5, 1), (0, -278), (560, 36), "#DDE6FF"),
             label("TotalCoins", "Total Coins: 0", 34, (0.5, 1), (0.5, 1), (0, -322), (560, 44)),
             label("CollectedCoins", "Collected Coins: 0", 30, (0.5, 1), (0.5, 1), (0, -364), (560, 40), "#FFF3B0"),
@@ -108,7 +108,16 @@ def end_panel(name, title, title_color, icon, card_color, subtitle):
 
 
 def canvas():
+    # The joystick and the jump button are part of play: they go with the gameplay panel, so the
+    # end panels show alone.
+    controls = ui("Controls", rect((0, 0), (1, 1)), [], [
+        ui("Joystick", rect((0, 0), (0, 0), (190, 190), (260, 260)), [{"type": "TouchJoystick"}]),
+        ui("JumpButton", rect((1, 0), (1, 0), (-170, 170), (170, 170)),
+           [image([1.0, 0.55, 0.12, 0.9], "Circle", raycast=True), {"type": "TouchButton", "buttonName": "Jump"}],
+           [label("Label", "JUMP", 40)]),
+    ])
     gameplay = ui("GameplayPanel", rect((0, 0), (1, 1)), [], [
+        controls,
         ui("AliveCard", rect((0, 1), (0, 1), (20, -20), (250, 84), (0, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill")], [
             ui("Heart", rect((0, 0.5), (0, 0.5), (44, 0), (52, 52)), [image("#FF5F7A", "Heart")]),
             label("AliveText", "Alive: 1/1", 36, pos=(26, 0)),
@@ -125,21 +134,15 @@ def canvas():
         label("Title", "Waiting for players...", 40, (0, 1), (1, 1), (0, -42), (0, 56)),
         label("NpcCountText", "Players Joined: 0/%d" % BOTS, 38, (0, 0), (1, 0), (0, 46), (0, 54), "#FFE02E"),
     ])
-    controls = ui("Controls", rect((0, 0), (1, 1)), [], [
-        ui("Joystick", rect((0, 0), (0, 0), (190, 190), (260, 260)), [{"type": "TouchJoystick"}]),
-        ui("JumpButton", rect((1, 0), (1, 0), (-170, 170), (170, 170)),
-           [image([1.0, 0.55, 0.12, 0.9], "Circle", raycast=True), {"type": "TouchButton", "buttonName": "Jump"}],
-           [label("Label", "JUMP", 40)]),
-    ])
     flight = ui("CoinFlight", rect((0, 0), (1, 1)), [
         {"type": "UIParticleEffect", "target": "Canvas/CoinBar/CoinIcon", "sprite": "Coin", "color": rgba("#FFD23F"),
          "particleCount": 8, "duration": 0.8}])
     return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
                                               "referenceResolution": [1280, 720]}],
-            "children": [gameplay, coin_bar, lobby, controls,
-                         end_panel("FailPanel", "You Fell!", "#EE2B2B", "HeartEmpty", [0.25, 0.2, 0.5, 0.97],
+            "children": [gameplay, coin_bar, lobby,
+                         end_panel("FailPanel", "You Fell!", "#EE2B2B", "HeartEmpty", "#FF7A8A", [0.25, 0.2, 0.5, 0.97],
                                    "The water got you this time"),
-                         end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", [0.2, 0.35, 0.7, 0.97],
+                         end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", "#FFD23F", [0.2, 0.35, 0.7, 0.97],
                                    "Last one standing!"),
                          flight]}
 
