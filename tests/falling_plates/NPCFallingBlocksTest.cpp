@@ -205,6 +205,15 @@ TEST_F(FallingPlatesBotFixture, LandingOnAPlateStartsItsFallDuringPlayOnly) {
         EXPECT_EQ(under->isFalling, playing);
         EXPECT_EQ(under->plateRenderer()->mesh.asset->name(),
                   playing ? PlateMeshes::botCrackName() : PlateMeshes::plateName());
+        if (!playing) continue;
+        // The plate turns dynamic under the bot, which touches it anew as it drops: it still goes
+        // half a second after the drop, once.
+        Handle<GameObject> h(plates[0]);
+        while (plates[0]->getComponent<Rigidbody>()->kinematic()) frames(1);
+        const double dropped = engine->time();
+        while (h.get() && engine->time() < dropped + 2.0) frames(1);
+        EXPECT_FALSE(h.get());
+        EXPECT_NEAR(engine->time() - dropped, 0.5, 1.0 / 60.0 + 1e-6);
     }
 }
 
