@@ -304,8 +304,21 @@ TEST_F(FallingPlatesFixture, ThePlayersContactStartsAFallOnlyDuringPlayAndAFloor
     floor->transform()->setPosition({0, -9, 0});
     floor->addComponent<BoxCollider>()->setSize({30, 1, 30});
     engine->createObject("Sounds")->addComponent<SoundManager>();
+    // A coin where the player lands in the lobby, and one where it lands during play.
+    auto coin = [&](Vector3 at) {
+        GameObject* c = engine->createObject("Coin");
+        c->setTag("Coin");
+        c->transform()->setPosition(at);
+        auto* box = c->addComponent<BoxCollider>();
+        box->setTrigger(true);
+        box->setSize({1, 1, 1});
+        return c;
+    };
+    GameObject* lobbyCoin = coin({0, 0.8f, 0});
+    GameObject* playCoin = coin({0, -3.2f, 0});
     seconds(0.8);  // lands on the first plate in the lobby
     EXPECT_FALSE(first->getComponent<FallingCube>()->isFalling);
+    EXPECT_TRUE(lobbyCoin->activeSelf()) << "no coin is collected before play";
     seconds(0.5);
     ASSERT_TRUE(m->isGameplayActive);
     EXPECT_FALSE(first->getComponent<FallingCube>()->isFalling) << "still standing, no new touch";
@@ -313,6 +326,8 @@ TEST_F(FallingPlatesFixture, ThePlayersContactStartsAFallOnlyDuringPlayAndAFloor
     engine->destroy(first);
     seconds(1.0);
     EXPECT_TRUE(second->getComponent<FallingCube>()->isFalling);
+    EXPECT_FALSE(playCoin->activeSelf()) << "collected on the way down";
+    EXPECT_TRUE(soundPlayed("CoinPick"));
     EXPECT_EQ(second->getComponent<FallingCube>()->plateRenderer()->mesh.name, PlateMeshes::playerCrackName());
     Log::clearEntries();
     seconds(3.5);  // the second plate drops, the player reaches the floor
