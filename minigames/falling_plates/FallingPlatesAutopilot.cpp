@@ -23,6 +23,8 @@ constexpr float kLayerBelowMin = 3.0f;  // the next layer down is at least this 
 constexpr float kLayerBelowMax = 16.0f; // ...and at most this far
 constexpr int kRegionCap = 40;          // untouched plates counted when judging room
 constexpr float kDropPenalty = 10.0f;   // a layer given up is worth some room
+constexpr float kJumpPenalty = 4.0f;    // a jump over a hole is worth a little room
+constexpr float kJumpAt = 1.05f;        // distance from the plate's middle at which it takes off
 
 bool hasCoin(const Transform* t) {
     for (Transform* c : t->children()) {
@@ -50,6 +52,7 @@ void FallingPlatesAutopilot::sceneUnloading() {
     arrivedAt_.clear();
     target_.reset();
     dropping_ = false;
+    jumpPending_ = false;
     standingOn_ = nullptr;
     standingSince_ = -1.0;
     panelSince_ = -1.0;
@@ -57,7 +60,7 @@ void FallingPlatesAutopilot::sceneUnloading() {
 }
 
 void FallingPlatesAutopilot::dumpState(nlohmann::json& out) const {
-    out = {{"hops", hops_}, {"drops", drops_}, {"coinWalks", coinWalks_}, {"hasTarget", target_.get() != nullptr || dropping_},
+    out = {{"hops", hops_}, {"drops", drops_}, {"jumps", jumps_}, {"coinWalks", coinWalks_}, {"hasTarget", target_.get() != nullptr || dropping_},
            {"lastDecision", lastDecision_}};
 }
 
@@ -195,8 +198,10 @@ bool FallingPlatesAutopilot::choose(const Vector3& p, double now, const std::vec
         return true;
     }
     const Plate* best = nullptr;
+    const Plate* jumpCandidate = nullptr;
     Vector3 bestSpot;
     bool bestIsDrop = false;
+    bool bestIsJump = false;
     float bestScore = -std::numeric_limits<float>::infinity();
     // A plate between here and a diagonal or two-step target that is still there long enough to cross.
     auto crossable = [&](const Vector3& at, float seconds) {
@@ -217,8 +222,19 @@ bool FallingPlatesAutopilot::choose(const Vector3& p, double now, const std::vec
         if (d > kStep + 0.2f) {
             const bool straight = std::fabs(dx) < 0.5f || std::fabs(dz) < 0.5f;
             if (straight) {
-                if (!crossable(cur->pos + Vector3(dx * 0.5f, 0, dz * 0.5f), seconds)) continue;
-                penalty = 2.0f;
+                const Vector3 middle = cur->pos + Vector3(dx * 0.5f, 0, dz * 0.5f);
+                bool hole = true;
+                for (const Plate& pl : plates_)
+                    if (std::fabs(pl.pos.y - cur->pos.y) < kSameLayer && flatDistance(pl.pos, middle) < 0.5f) hole = false;
+                if (hole) {
+                    // One plate missing in a straight line: a running jump clears it.
+                    penalty = kJumpPenalty;
+                    jumpCandidate = &c;
+                } else if (!crossable(middle, seconds)) {
+                    continue;
+                } else {
+                    penalty = 2.0f;
+                }
             } else if (d < kStep * 1.5f) {
                 if (!crossable(cur->pos + Vector3(dx, 0, 0), seconds) && !crossable(cur->pos + Vector3(0, 0, dz), seconds))
                     continue;
@@ -234,6 +250,7 @@ bool FallingPlatesAutopilot::choose(const Vector3& p, double now, const std::vec
             best = &c;
             bestSpot = c.pos;
             bestIsDrop = false;
+            bestIsJump = jumpCandidate == &c;
         }
     }
     // Dropping: into a hole next to us, onto the nearest plate below it; worth it when the layer
@@ -260,6 +277,7 @@ bool FallingPlatesAutopilot::choose(const Vector3& p, double now, const std::vec
             best = below;
             bestSpot = spot;
             bestIsDrop = true;
+            bestIsJump = false;
         }
     }
     if (!best && cur->touched) {
@@ -283,8 +301,11 @@ bool FallingPlatesAutopilot::choose(const Vector3& p, double now, const std::vec
     target_ = Handle<GameObject>(best->go);
     targetPos_ = bestSpot;
     dropping_ = bestIsDrop;
+    jumpFrom_ = bestIsJump ? cur->pos : Vector3();
+    jumpPending_ = bestIsJump;
     ++(bestIsDrop ? drops_ : hops_);
-    lastDecision_ = (bestIsDrop ? "drop to " : "hop to ") + best->go->name();
+    if (bestIsJump) ++jumps_;
+    lastDecision_ = (bestIsDrop ? "drop to " : bestIsJump ? "jump to " : "hop to ") + best->go->name();
     return true;
 }
 
@@ -325,7 +346,11 @@ void FallingPlatesAutopilot::play(AutopilotInput& in) {
             return;
         }
     }
-    if (!cur) return;  // in the air
+    if (!cur) {
+        // In the air: keep heading for the target of a jump.
+        if (target_.get() && !jumpPending_) in.move = steerAxes(p, targetPos_, 0.9f, 0.2f);
+        return;
+    }
 
     if (GameObject* t = target_.get()) {
         const Plate* tp = nullptr;
@@ -333,7 +358,13 @@ void FallingPlatesAutopilot::play(AutopilotInput& in) {
             if (pl.go == t) tp = &pl;
         const bool stillGood = tp && (!tp->touched || safeToStand(*tp, now, flatDistance(p, tp->pos) / plannedSpeed + 0.3f));
         if (stillGood && flatDistance(p, targetPos_) > 0.45f) {
-            in.move = steerAxes(p, targetPos_, 0.9f, 0.2f);
+            // Full speed into a jump, slowing down on a plain hop so as to stop on the plate.
+            in.move = steerAxes(p, targetPos_, jumpPending_ ? 0.3f : 0.9f, 0.2f);
+            const Vector3 run(targetPos_.x - jumpFrom_.x, 0.0f, targetPos_.z - jumpFrom_.z);
+            if (jumpPending_ && Vector3::dot(p - jumpFrom_, run.normalized()) >= kJumpAt) {
+                in.jump = true;
+                jumpPending_ = false;
+            }
             return;
         }
         if (stillGood) arrivedAt_[t] = now;

@@ -15,8 +15,8 @@ class GameManagerFallingBlocks;
 /// During play it lingers on the plate it stands on only while that plate is safe, then walks to
 /// a neighbouring untouched plate, choosing the one with the most untouched plates around it
 /// (looking two steps ahead), away from plates about to drop and from bots, and preferring plates
-/// with a coin. It never walks off the edge; with no safe neighbour left it steps into a hole above
-/// an untouched plate of the layer below. On the end panel it presses the hub button (when the hub
+/// with a coin. It takes a running jump over a single missing plate, never walks off the edge, and
+/// steps into a hole above the layer below when that layer offers more room. On the end panel it presses the hub button (when the hub
 /// is in the build table).
 class FallingPlatesAutopilot : public SceneAutopilot {
 public:
@@ -68,6 +68,9 @@ private:
     int hops_ = 0;
     int drops_ = 0;
     int coinWalks_ = 0;
+    int jumps_ = 0;
+    Vector3 jumpFrom_;
+    bool jumpPending_ = false;
     double standingSince_ = -1.0;
     const GameObject* standingOn_ = nullptr;
     std::string lastDecision_;
