@@ -12,12 +12,12 @@ namespace bf {
 class GameManagerFallingBlocks;
 
 /// Plays a Falling Plates round as a careful player would. In the lobby it stands on its plate.
-/// During play it lingers on the plate it stands on only while that plate is safe, then walks to
-/// a neighbouring untouched plate, choosing the one with the most untouched plates around it
-/// (looking two steps ahead), away from plates about to drop and from bots, and preferring plates
-/// with a coin. It takes a running jump over a single missing plate, never walks off the edge, and
-/// steps into a hole above the layer below when that layer offers more room. On the end panel it presses the hub button (when the hub
-/// is in the build table).
+/// During play it stays on a plate only while that plate is safe, then walks to a neighbouring
+/// untouched plate, choosing the one from which the most untouched plates can be reached, away
+/// from plates about to drop and from bots and towards the middle, and walks to a coin when there
+/// is room beyond it. It takes a running jump over a single missing plate, never walks off the
+/// edge, and steps into a hole when the layer below offers more room. On the end panel it presses
+/// the hub button (when the hub is in the build table).
 class FallingPlatesAutopilot : public SceneAutopilot {
 public:
     const char* name() const override { return "FallingPlates"; }
