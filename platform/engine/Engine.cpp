@@ -78,9 +78,43 @@ void Engine::loadBuildTable() {
         SceneEntry s;
         s.buildIndex = e["index"].get<int>();
         s.file = e["file"].get<std::string>();
-        s.name = e.value("name", std::filesystem::path(s.file).stem().string());
-        buildScenes_.push_back(s);
+        const std::string place = p.string() + ": scenes[" + std::to_string(i) + "]";
+        if (e.contains("name") && (!e["name"].is_string() || e["name"].get<std::string>().empty())) {
+            Log::error(place + ": name must be a non-empty string");
+            continue;
+        }
+        // One name for the scene: the table's, which is also the one its file gives itself.
+        const std::string own = sceneNameInFile((p.parent_path() / s.file).string());
+        s.name = e.contains("name") ? e["name"].get<std::string>()
+                                    : (own.empty() ? std::filesystem::path(s.file).stem().string() : own);
+        if (!own.empty() && own != s.name)
+            Log::error(place + ": the table names the scene \"" + s.name + "\" but " + s.file + " names it \"" + own +
+                       "\"; it is loaded and reloaded as \"" + s.name + "\"");
+        bool clash = false;
+        for (const auto& other : buildScenes_)
+            if (other.buildIndex == s.buildIndex || other.name == s.name) {
+                Log::error(place + ": build index " + std::to_string(s.buildIndex) + " or name \"" + s.name +
+                           "\" is already in the table; the entry is left out");
+                clash = true;
+                break;
+            }
+        if (!clash) buildScenes_.push_back(s);
     }
+}
+
+std::string Engine::sceneNameInFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return {};
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return {};
+    auto it = j.find("name");
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+const SceneEntry* Engine::buildEntry(int buildIndex) const {
+    for (const auto& s : buildScenes_)
+        if (s.buildIndex == buildIndex) return &s;
+    return nullptr;
 }
 
 int Engine::lowestBuildIndex() const {
@@ -576,7 +610,10 @@ void Engine::performSceneLoad(const LoadRequest& r) {
     for (auto& s : systems_) s->sceneUnloading();
     destroySceneObjects();
     activeSceneIndex_ = r.buildIndex;
-    activeSceneName_ = name;
+    // A scene of the build table is known by the table's name, so that reloading it by the
+    // active scene's name always finds it.
+    const SceneEntry* entry = buildEntry(r.buildIndex);
+    activeSceneName_ = entry ? entry->name : name;
     ++sceneLoads_;
     std::vector<GameObject*> stack(roots.rbegin(), roots.rend());
     while (!stack.empty()) {

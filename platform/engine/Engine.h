@@ -119,7 +119,9 @@ public:
     // ---- scenes ----
     /// Requests loading a scene by build index at the end of the frame (the last request wins).
     bool loadScene(int buildIndex);
-    /// Requests loading a scene by name at the end of the frame.
+    /// Requests loading a scene by name at the end of the frame. A scene of the build table has
+    /// one name, the table's (equal to the one its file gives itself; the table reports a
+    /// difference when it is read), and activeSceneName() reads that name.
     bool loadScene(const std::string& name);
     /// Requests loading a scene file outside the build table.
     bool loadSceneFile(const std::string& path);
@@ -252,6 +254,9 @@ private:
     GameObject* finishInstantiate(const GameObject* original, Transform* parent, bool keepWorld,
                                   const Vector3* position, const Quaternion* rotation);
     void loadBuildTable();
+    /// The "name" a scene file gives itself, or empty (unreadable file, no name).
+    static std::string sceneNameInFile(const std::string& path);
+    const SceneEntry* buildEntry(int buildIndex) const;
     void sortSystems();
     void removeDeadObjects();
 
