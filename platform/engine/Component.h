@@ -104,6 +104,7 @@ private:
     bool startQueued_ = false;
     bool enableDelivered_ = false;  // onEnable ran and onDisable has not yet
     bool destroyed_ = false;
+    bool destroyRequested_ = false;  // removal asked for, done at the end of the frame
     bool inTickLists_ = false;
 };
 

@@ -175,7 +175,22 @@ void Engine::refreshActive(GameObject* go) {
 }
 
 void Engine::activateObject(GameObject* go) {
+    markActive(go);
+    deliverActivation(go);
+}
+
+void Engine::markActive(GameObject* go) {
+    // Everything that comes to life with go reads as active before the first moment runs.
     go->activeInHierarchy_ = true;
+    go->activationPending_ = true;
+    for (Transform* k : go->transform_->children()) {
+        GameObject* child = k->gameObject();
+        if (child->alive_ && child->activeSelf_ && !child->activeInHierarchy_) markActive(child);
+    }
+}
+
+void Engine::deliverActivation(GameObject* go) {
+    go->activationPending_ = false;
     ObjectId gid = go->id();
     auto stillActive = [&] { return Object::resolve(gid) && go->activeInHierarchy_; };
     for (size_t i = 0; i < go->components_.size(); ++i) {
@@ -198,12 +213,14 @@ void Engine::activateObject(GameObject* go) {
     for (Transform* k : kids) {
         if (!stillActive()) return;
         GameObject* child = k->gameObject();
-        if (child->activeSelf_ && !child->activeInHierarchy_) refreshActive(child);
+        if (child->activationPending_ && child->activeInHierarchy_) deliverActivation(child);
+        else if (child->activeSelf_ && !child->activeInHierarchy_) refreshActive(child);
     }
 }
 
 void Engine::deactivateObject(GameObject* go) {
     go->activeInHierarchy_ = false;
+    go->activationPending_ = false;
     for (size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();
         if (c->enableDelivered_) {
@@ -248,6 +265,9 @@ void Engine::runStarts() {
             if (!c) continue;
             c->startQueued_ = false;
             if (c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
+            // A behaviour that is to be destroyed at the end of this frame never gets the moment
+            // (an object that destroys itself at creation, whether loaded or copied).
+            if (c->destroyRequested_ || c->gameObject_->destroyRequested()) continue;
             c->started_ = true;
             uint32_t m = c->typeInfo_ ? c->typeInfo_->moments : 0;
             if (m & kMomentFixedUpdate) fixedList_.push_back(id);
@@ -315,14 +335,8 @@ GameObject* Engine::finishInstantiate(const GameObject* original, Transform* par
         for (const auto& f : src->typeInfo_->fields) f.copy(dst, src, ctx);
         dst->onSettingsLoaded();
     }
-    std::vector<GameObject*> stack{copy};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        g->alive_ = true;
-        g->sceneIndex_ = activeSceneIndex_;
-        for (Transform* k : g->transform_->children()) stack.push_back(k->gameObject());
-    }
+    // The copy takes its place first, while it is not yet alive, so that its creation and
+    // enabled moments already see where it stands.
     Transform* t = copy->transform_;
     if (parent) t->setParent(parent, false);
     if (position) {
@@ -333,6 +347,14 @@ GameObject* Engine::finishInstantiate(const GameObject* original, Transform* par
             t->setPosition(original->transform_->position());
             t->setRotation(original->transform_->rotation());
         }
+    }
+    std::vector<GameObject*> stack{copy};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->alive_ = true;
+        g->sceneIndex_ = activeSceneIndex_;
+        for (Transform* k : g->transform_->children()) stack.push_back(k->gameObject());
     }
     refreshActive(copy);
     return Object::resolve(copy->id()) ? copy : nullptr;
@@ -372,6 +394,8 @@ void Engine::destroy(Component* c) {
         destroy(c->gameObject_);
         return;
     }
+    if (c->destroyRequested_) return;
+    c->destroyRequested_ = true;
     componentDestroyQueue_.push_back(c->id());
 }
 
@@ -624,8 +648,12 @@ void Engine::performSceneLoad(const LoadRequest& r) {
         for (Transform* k : g->transform_->children()) stack.push_back(k->gameObject());
     }
     applyOverrides();
+    // Every object of the scene that is active reads so from the first creation moment on, then
+    // the moments run object by object in file order.
     for (GameObject* root : roots)
-        if (Object::resolve(root->id()) && root->activeSelf_) refreshActive(root);
+        if (root->activeSelf_ && !root->activeInHierarchy_) markActive(root);
+    for (GameObject* root : roots)
+        if (Object::resolve(root->id()) && root->activationPending_ && root->activeInHierarchy_) deliverActivation(root);
     for (auto& s : systems_) s->sceneLoaded();
     processDestroyQueue();
     Log::info("Loaded scene \"" + activeSceneName_ + "\" (build index " + std::to_string(activeSceneIndex_) + ")");

@@ -45,6 +45,20 @@ struct SceneEntry {
 };
 
 /// The engine context: scene objects, moments, frame loop, time, scenes and platform services.
+///
+/// Searches (by type, by kind, by tag, by name or path, every object, and on an object in its
+/// children or its parents) follow these rules:
+/// - Active in the hierarchy means the object and all its ancestors are active, and that holds
+///   while objects come to life too: during a scene load or a copy, every object that will be
+///   active reads as active from the first creation moment on, so that a parent's creation moment
+///   finds its children and every later object of the file.
+/// - An object destroyed this frame exists until the end of the frame: every search still finds
+///   it (and its children), its handles resolve and its moments run, until the destruction at the
+///   end of the frame; after that no search finds it. The same holds for a component removed this
+///   frame. The one thing it no longer gets is its before-first-frame moment: a behaviour whose
+///   object (or an ancestor), or which itself, is to be destroyed never starts.
+/// - Results keep the platform's order: components in the order they were added, children depth
+///   first in sibling order, objects in creation order.
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
@@ -82,7 +96,7 @@ public:
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& go : objects_) {
-            if (!go->alive_ || go->destroyQueued_) continue;
+            if (!go->alive_) continue;
             if (!includeInactive && !go->activeInHierarchy_) continue;
             for (const auto& c : go->components_)
                 if (!c->destroyed_)
@@ -93,7 +107,7 @@ public:
     template <typename T>
     T* findObjectOfType(bool includeInactive = false) const {
         for (const auto& go : objects_) {
-            if (!go->alive_ || go->destroyQueued_) continue;
+            if (!go->alive_) continue;
             if (!includeInactive && !go->activeInHierarchy_) continue;
             for (const auto& c : go->components_)
                 if (!c->destroyed_)
@@ -236,6 +250,8 @@ private:
 
     GameObject* newObject(const std::string& name);
     void activateObject(GameObject* go);
+    void markActive(GameObject* go);
+    void deliverActivation(GameObject* go);
     void deactivateObject(GameObject* go);
     void queueStart(Component* c);
     void runStarts();

@@ -36,6 +36,9 @@ public:
     /// Activates or deactivates; moments run at once for the whole subtree.
     void setActive(bool value);
 
+    /// Whether this object or one of its ancestors was asked to be destroyed at the end of this frame.
+    bool destroyRequested() const;
+
     /// Marked static for physics and navigation.
     bool isStatic() const { return isStatic_; }
     void setStatic(bool value) { isStatic_ = value; }
@@ -129,6 +132,7 @@ private:
     bool isStatic_ = false;
     bool isTemplate_ = false;
     bool destroyQueued_ = false;
+    bool activationPending_ = false;  // active in the hierarchy, its moments not yet delivered
     bool alive_ = false;  // registered with the engine's live object list
     int sceneIndex_ = -1;
     uint64_t order_ = 0;  // creation order, used for searches
