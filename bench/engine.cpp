@@ -7,7 +7,7 @@
 
 namespace bf {
 
-class EmptyTicker : public Component {
+class EmptyTicker : public Behaviour {
     BF_COMPONENT(EmptyTicker)
 public:
     int ticks = 0;
@@ -15,7 +15,7 @@ public:
 };
 BF_REGISTER_COMPONENT(EmptyTicker)
 
-class Busy : public Component {
+class Busy : public Behaviour {
     BF_COMPONENT(Busy)
 public:
     int calls = 0;

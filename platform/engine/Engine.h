@@ -91,7 +91,8 @@ public:
 
     /// Live (non-template) objects in creation order.
     std::vector<GameObject*> allObjects(bool includeInactive = true) const;
-    /// Components of type T on live objects, in creation order.
+    /// Components of type T (or derived, or of a base kind: Behaviour, Renderer, Collider) on live
+    /// objects, in creation order of the objects and component order within each.
     template <typename T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
@@ -100,7 +101,7 @@ public:
             if (!includeInactive && !go->activeInHierarchy_) continue;
             for (const auto& c : go->components_)
                 if (!c->destroyed_)
-                    if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+                    if (auto* p = componentAs<T>(c.get())) out.push_back(p);
         }
         return out;
     }
@@ -111,7 +112,7 @@ public:
             if (!includeInactive && !go->activeInHierarchy_) continue;
             for (const auto& c : go->components_)
                 if (!c->destroyed_)
-                    if (auto* p = dynamic_cast<T*>(c.get())) return p;
+                    if (auto* p = componentAs<T>(c.get())) return p;
         }
         return nullptr;
     }

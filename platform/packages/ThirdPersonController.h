@@ -16,7 +16,7 @@ class Rigidbody;
 /// from MoveInput, SprintHeld and jump(), which a ThirdPersonInput on the same object fills just
 /// before each use (or any other code, such as a bot). While disabled it does nothing and the
 /// body keeps its velocity.
-class ThirdPersonController : public Component {
+class ThirdPersonController : public Behaviour {
     BF_COMPONENT(ThirdPersonController)
 public:
     /// Walking speed, units per second.

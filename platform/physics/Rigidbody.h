@@ -16,6 +16,7 @@ enum class RigidbodyInterpolation { None, Interpolate };
 class Rigidbody : public Component {
     BF_COMPONENT(Rigidbody)
 public:
+    static constexpr ComponentKind kComponentKind = ComponentKind::Plain;
     float mass = 1.0f;
     float drag = 0.0f;
     float angularDrag = 0.05f;

@@ -9,7 +9,7 @@
 namespace bf::test {
 
 /// Looks at the world from inside its creation moment: where it stands and what the searches find.
-class LifeProbe : public Component {
+class LifeProbe : public Behaviour {
     BF_COMPONENT(LifeProbe)
 public:
     std::string label = "p";

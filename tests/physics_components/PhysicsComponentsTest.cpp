@@ -22,7 +22,7 @@
 namespace bf::test {
 
 /// Writes every contact and trigger moment it receives, as "Enter:Other", "Stay:Other", ...
-class ContactLog : public Component {
+class ContactLog : public Behaviour {
     BF_COMPONENT(ContactLog)
 public:
     std::vector<std::string> moments;
