@@ -39,15 +39,18 @@ TEST(ComponentKinds, EveryRegisteredClassHasTheKindOfItsBase) {
     size_t behaviours = 0;
     for (const TypeInfo* t : TypeRegistry::instance().all()) {
         SCOPED_TRACE(t->name);
+        auto made = t->create();
         auto it = notBehaviours.find(t->name);
-        ComponentKind want = it == notBehaviours.end() ? ComponentKind::Behaviour : it->second;
+        // A class not listed is a behaviour, or a renderer when it derives from one (a special
+        // mesh renderer, say); either way the flag and the class agree.
+        ComponentKind want = it != notBehaviours.end() ? it->second
+                             : dynamic_cast<Renderer*>(made.get()) ? ComponentKind::Renderer
+                                                                   : ComponentKind::Behaviour;
         EXPECT_EQ(static_cast<int>(t->kind), static_cast<int>(want));
-        if (want == ComponentKind::Behaviour) {
-            ++behaviours;
-            // The flag and the class agree: a behaviour really derives from Behaviour.
-            auto made = t->create();
-            EXPECT_NE(dynamic_cast<Behaviour*>(made.get()), nullptr);
-        }
+        EXPECT_EQ(dynamic_cast<Behaviour*>(made.get()) != nullptr, want == ComponentKind::Behaviour);
+        EXPECT_EQ(dynamic_cast<Renderer*>(made.get()) != nullptr, want == ComponentKind::Renderer);
+        EXPECT_EQ(dynamic_cast<Collider*>(made.get()) != nullptr, want == ComponentKind::Collider);
+        behaviours += want == ComponentKind::Behaviour;
     }
     for (const char* must : {"Animator", "AudioSource", "NavMeshAgent", "Camera", "Light", "ThirdPersonController",
                              "ThirdPersonInput", "PlayerMovement", "PlayerCollisionHandler", "Recorder", "Canvas"}) {
