@@ -126,6 +126,15 @@ public:
     void movePosition(BodyId body, const Vector3& position);
     /// Like movePosition, for the rotation.
     void moveRotation(BodyId body, const Quaternion& rotation);
+    /// Names the body whose motion carries this one (its owner's parent, say), or an unset handle
+    /// for none. While the carrier is kinematic and this body dynamic, the body is carried once:
+    /// when the carrier moves in a step, the body goes with it before anything touches (unless
+    /// the body was placed since the last step, already at the carrier's new pose), and contacts
+    /// and friction with the carrier treat the body as at rest on it, so the carrier's motion is
+    /// never added again through them. The body's velocity is then its own, relative to the carrier.
+    void setBodyCarrier(BodyId body, BodyId carrier);
+    /// The body's carrier as set, or an unset handle.
+    BodyId bodyCarrier(BodyId body) const;
     /// Teleports the body's object to a world pose, keeping its velocity (a kinematic body gains none).
     void setPose(BodyId body, const PhysicsPose& pose);
     /// The world pose of the body's object after the last step or pose write.
