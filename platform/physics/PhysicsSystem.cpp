@@ -113,8 +113,9 @@ void PhysicsSystem::sync() {
         if (t->version() == rb->syncedVersion) continue;
         rb->syncedVersion = t->version();
         if (rb->isKinematic) {
-            world_.movePosition(rb->bodyId(), t->position());
-            world_.moveRotation(rb->bodyId(), t->rotation());
+            // The hierarchy has carried the children's transforms already.
+            world_.movePosition(rb->bodyId(), t->position(), false);
+            world_.moveRotation(rb->bodyId(), t->rotation(), false);
         } else {
             world_.setPose(rb->bodyId(), worldPose(t));
         }

@@ -154,8 +154,8 @@ struct PhysicsWorld::Impl {
         PhysicsPose prevPose, currPose;
         float inscribed = 0.5f;
         BodyId carrier;             // the body whose motion carries this one (see setBodyCarrier)
-        bool placed = false;        // put somewhere since the last step (already carried there)
-        bool moved = false;         // a kinematic move was applied this step, from movedFrom
+        bool carryRiders = false;   // the pending move carries the bodies this one carries
+        bool moved = false;         // a carrying kinematic move was applied this step, from movedFrom
         PhysicsPose movedFrom;
         btVector3 carryLinear{0, 0, 0}, carryAngular{0, 0, 0};  // added for the solve
     };
@@ -742,7 +742,6 @@ struct PhysicsWorld::Impl {
     }
 
     void teleport(BodyRec& b, const PhysicsPose& pose, bool resetInterpolation) {
-        b.placed = true;
         btTransform xf = ToBt(pose) * b.com;
         btRigidBody* rb = b.rb.get();
         if (isDynamic(b)) {
@@ -774,7 +773,8 @@ struct PhysicsWorld::Impl {
                 teleport(b, target, false);  // made dynamic or static since the move was asked
                 continue;
             }
-            b.moved = true;
+            b.moved = b.carryRiders;
+            b.carryRiders = false;
             b.movedFrom = bodyPose(b);
             btRigidBody* rb = b.rb.get();
             // Only the world transform moves: Bullet derives the kinematic velocity from the last pose.
@@ -794,13 +794,12 @@ struct PhysicsWorld::Impl {
         return k && k->rb && k->desc.isKinematic && !k->desc.isStatic ? k : nullptr;
     }
 
-    // A body carried by a kinematic body that moved this step goes with it, before anything
-    // touches, unless it was placed since the last step (its owner already put it on the
-    // carrier's new pose).
+    // A body carried by a kinematic body whose move this step carries its riders goes with it,
+    // before anything touches.
     void carry() {
         for (uint32_t slot : carriedBodies) {
             BodyRec& b = bodies[slot];
-            if (!b.alive || b.placed || !b.rb) continue;
+            if (!b.alive || !b.rb) continue;
             BodyRec* k = activeCarrier(b);
             if (!k || !k->moved) continue;
             const PhysicsPose delta = bodyPose(*k) * k->movedFrom.inverse();
@@ -851,7 +850,7 @@ struct PhysicsWorld::Impl {
             if (b.rb->isActive() && !b.desc.isStatic) placeFollowers(b);
         }
         for (uint32_t slot : interpBodies) bodies[slot].currPose = bodyPose(bodies[slot]);
-        for (auto& b : bodies) b.placed = b.moved = false;
+        for (auto& b : bodies) b.moved = false;
         collectEvents();
     }
 
@@ -1682,11 +1681,12 @@ void PhysicsWorld::addTorque(BodyId id, const Vector3& torque, ForceMode mode) {
     rb->activate(true);
 }
 
-void PhysicsWorld::movePosition(BodyId id, const Vector3& position) {
+void PhysicsWorld::movePosition(BodyId id, const Vector3& position, bool carriesRiders) {
     Impl& w = *impl_;
     auto* b = w.body(id);
     if (!b) return;
     if (b->desc.isKinematic && !b->desc.isStatic) {
+        b->carryRiders = b->carryRiders || carriesRiders;
         b->hasMovePos = true;
         b->movePos = position;
         if (!b->pendingMove) {
@@ -1700,11 +1700,12 @@ void PhysicsWorld::movePosition(BodyId id, const Vector3& position) {
     w.teleport(*b, p, false);
 }
 
-void PhysicsWorld::moveRotation(BodyId id, const Quaternion& rotation) {
+void PhysicsWorld::moveRotation(BodyId id, const Quaternion& rotation, bool carriesRiders) {
     Impl& w = *impl_;
     auto* b = w.body(id);
     if (!b) return;
     if (b->desc.isKinematic && !b->desc.isStatic) {
+        b->carryRiders = b->carryRiders || carriesRiders;
         b->hasMoveRot = true;
         b->moveRot = unit(rotation);
         if (!b->pendingMove) {
@@ -1740,15 +1741,8 @@ void PhysicsWorld::setPose(BodyId id, const PhysicsPose& pose) {
     auto* b = w.body(id);
     if (!b) return;
     b->hasMovePos = b->hasMoveRot = false;  // a teleport overrides a pending move
-    // A write that leaves the pose where it was (below float noise: re-parenting keeping the
-    // world pose, say) does not count as placing the body, so its carrier still carries it.
-    const PhysicsPose before = w.bodyPose(*b);
-    const bool wasPlaced = b->placed;
-    const PhysicsPose after{pose.position, unit(pose.rotation)};
-    w.teleport(*b, after, true);
-    if (Vector3::within(before.position, after.position, 1e-5f) &&
-        std::fabs(Quaternion::dot(before.rotation, after.rotation)) > 1.0f - 1e-7f)
-        b->placed = wasPlaced;
+    b->carryRiders = false;
+    w.teleport(*b, PhysicsPose{pose.position, unit(pose.rotation)}, true);
 }
 
 PhysicsPose PhysicsWorld::pose(BodyId id) const {

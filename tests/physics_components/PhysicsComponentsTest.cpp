@@ -460,6 +460,14 @@ TEST_F(PhysicsComponents, AChildOfAMovingKinematicParentIsCarriedOnceWithFrictio
              p->getComponent<Rigidbody>()->moveRotation(Quaternion::euler(0, 2.25f * static_cast<float>(i), 0));
          },
          {0, 0.5f, -2}},  // +90 about y turns +x into -z
+        {"by move position while the rider's own script turns it every frame",
+         [](GameObject* p, int i) {
+             auto* rb = p->getComponent<Rigidbody>();
+             rb->movePosition(rb->position() + Vector3(0, 0, 0.05f));
+             GameObject* rider = p->transform()->child(0)->gameObject();
+             rider->transform()->setRotation(Quaternion::euler(0, 3.0f * static_cast<float>(i), 0));
+         },
+         {2, 0.5f, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
