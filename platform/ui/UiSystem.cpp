@@ -517,6 +517,10 @@ std::vector<std::string> UiSystem::layoutProblems(int width, int height, const T
             const Element& b = elements[j];
             if (a.canvas != b.canvas || isAncestor(a.go, b.go) || isAncestor(b.go, a.go)) continue;
             if (a.control && a.control == b.control && !a.isText && !b.isText) continue;
+            // A picture layered from sibling images (a globe inside a ring) is one picture.
+            if (!a.isText && !b.isText && a.go->transform()->parent() == b.go->transform()->parent() &&
+                (inside(a.rect, b.rect, 0.0f) || inside(b.rect, a.rect, 0.0f)))
+                continue;
             const float w = std::min(a.rect.x + a.rect.width, b.rect.x + b.rect.width) - std::max(a.rect.x, b.rect.x);
             const float h = std::min(a.rect.y + a.rect.height, b.rect.y + b.rect.height) - std::max(a.rect.y, b.rect.y);
             if (w > 0.5f && h > 0.5f) out.push_back(a.what + " overlaps " + b.what);

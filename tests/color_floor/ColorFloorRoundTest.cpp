@@ -38,11 +38,14 @@ struct Round {
     }
 };
 
+constexpr const char* kNoMatchmaking = "--set FakeConnectingScreen.waitTime=0";
+
 Round play(const std::string& name, const std::string& args) {
     fs::path dir = fs::temp_directory_path() / ("bf_cf_" + std::to_string(::getpid())) / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::string cmd = std::string(BF_BINARY_DIR) + "/brinkfall --headless --scene 2 --online --data-dir " +
+    // The matchmaking screen in front of the round closes at once: these runs time the round itself.
+    std::string cmd = std::string(BF_BINARY_DIR) + "/brinkfall --headless --scene 2 --online " + kNoMatchmaking + " --data-dir " +
                       (dir / "data").string() + " --dump-state " + (dir / "dump.json").string() + " " + args + " 2>&1";
     Round r;
     FILE* p = popen(cmd.c_str(), "r");
@@ -93,6 +96,14 @@ TEST(ColorFloorRound, TheAutopilotReachesTheFinishAndWins) {
         EXPECT_TRUE(has(ev, "Win_Colored_Floor"));
         EXPECT_FALSE(has(ev, "Fail_Colored_Floor"));
     }
+}
+
+// The matchmaking screen in front of the round follows the same layout rule.
+TEST(ColorFloorRound, TheMatchmakingScreenFitsEveryWindow) {
+    Round r = play("matchmaking", "--seconds 1 --set FakeConnectingScreen.waitTime=4" + kEveryWindow);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.active("Matchmaking/Screen/Card"));
+    expectCleanLayout(r);
 }
 
 // A seeded headless round repeats exactly: every object ends where it ended before.
@@ -149,7 +160,7 @@ TEST(ColorFloorRound, WalkingOntoAWrongTileFallsOntoTheKillFloorAndEndsTheRound)
 TEST(ColorFloorRound, ASeededRoundMatchesItsGoldenRun) {
     bf::testing::TempDir dir("cf_golden");
     bf::testing::HarnessRun r =
-        bf::testing::runFresh(dir, "golden", "--scene 2 --online --autoplay --seed 7 --frames 1800 --hash-at 300,900,1800");
+        bf::testing::runFresh(dir, "golden", std::string("--scene 2 --online --autoplay --seed 7 --frames 1800 --hash-at 300,900,1800 ") + kNoMatchmaking);
     ASSERT_EQ(r.status, 0) << r.output;
     bf::testing::expectGolden(r, "color_floor");
 }

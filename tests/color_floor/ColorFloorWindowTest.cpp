@@ -49,11 +49,13 @@ TEST(ColorFloorWindow, TheCalledColourAndItsNameShowInFullInLandscapeAndPortrait
         SCOPED_TRACE(size);
         bf::testing::TempDir dir("cf_window_" + size);
         const fs::path shotFile = dir / "shot.png", dump = dir / "dump.json";
-        // No bots (no lobby) and a one-second countdown, so that the first call is on screen at once.
+        // No matchmaking wait, no bots (no lobby) and a one-second countdown, so that the first call
+        // is on screen at once.
         const std::string cmd = "xvfb-run -a -s \"-screen 0 " + size + "x24\" " + std::string(BF_BINARY_DIR) +
                                 "/brinkfall --scene 2 --online --seed 3 --size " + size +
                                 " --set 'GameManager:ColorFloorGameManager.npcPrefabs=[]'"
                                 " --set GameManager:ColorFloorGameManager.startDelayTimer=1"
+                                " --set FakeConnectingScreen.waitTime=0"
                                 " --seconds 2.5 --screenshot " + shotFile.string() + " --dump-state " + dump.string() +
                                 " --data-dir " + (dir / "data").string() + " > " + (dir / "out.txt").string() + " 2>&1";
         const int st = std::system(cmd.c_str());
