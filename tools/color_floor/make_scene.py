@@ -19,13 +19,24 @@ HEX = {
     "Yellow": "#FFE02E",
 }
 
+# Backdrop and the pit below the field, chosen far (CIELAB distance above 37) from all eleven
+# tile colours, so that the tiles left standing after a call stand out: an azure sky between the
+# Blue and Cyan tiles, and a deep green slime.
+SKY_TOP = "#08A0F8"
+SKY_HORIZON = "#40B4F8"
+SLIME = "#1E5A10"
+
 BRIGHT = ["Blue", "Cyan", "Green", "Orange", "Pink", "Purple", "Red", "Yellow"]
-COLS = 7          # tiles across
-ROWS = 15         # tiles along the course
-PITCH = 3.0       # tile spacing (tiles touch; the drawn top is slightly smaller, showing seams)
+# The field: tiles touch (the drawn top is slightly smaller, showing seams). A tile's four
+# neighbours lie exactly 2 units from it, the bots' detour distance, so every turn may detour.
+COLS = 9          # tiles across
+ROWS = 18         # tiles along the course
+PITCH = 2.0       # tile spacing and size
 FIRST_ROW_Z = 3.0
 START_Z = -4.0    # the player's start
-END_Z = FIRST_ROW_Z + (ROWS - 1) * PITCH + 8.0  # the finish point
+FIELD_END_Z = FIRST_ROW_Z + (ROWS - 0.5) * PITCH  # far edge of the last row: the finish platform starts here
+FINISH_DEPTH = 13.0
+END_Z = FIELD_END_Z + 6.0  # the finish point, 6 units into the finish platform
 
 
 def rgba(hexstr, a=1.0):
@@ -163,6 +174,14 @@ def box(name, pos, size, material, tag=None, layer=None, static=True, collider=T
     return o
 
 
+def barrier(width):
+    """Holds the contestants on the start platform until the round opens. It is on "NoNav" and
+    carves the navigation mesh while it stands, so the bots' paths stop at it as well."""
+    b = box("Barrier", [0, 1.5, FIRST_ROW_Z - PITCH / 2 - 0.3], [width + 2, 3, 0.3], "CF_Barrier", layer="NoNav")
+    b["components"].append({"type": "NavMeshObstacle", "carving": True})
+    return b
+
+
 def wall(name, pos, size):
     return {"name": name, "layer": "NoNav", "position": list(pos), "scale": list(size), "static": True,
             "components": [{"type": "BoxCollider"}]}
@@ -219,17 +238,19 @@ def scene():
         {"name": "Sun", "rotation": [55, -30, 0], "components": [{
             "type": "Light", "intensity": 1.0, "color": rgba("#FFF6E6")}]},
         {"name": "Lighting", "components": [{
-            "type": "RenderSettings", "skyTop": rgba("#3B8CFF"), "skyHorizon": rgba("#BFE6FF"),
-            "skyGround": rgba("#6FB7FF"), "fog": True, "fogColor": rgba("#BFE6FF"), "fogStart": 60, "fogEnd": 160,
+            "type": "RenderSettings", "skyTop": rgba(SKY_TOP), "skyHorizon": rgba(SKY_HORIZON),
+            "skyGround": rgba(SKY_TOP), "fog": True, "fogColor": rgba(SKY_HORIZON), "fogStart": 60, "fogEnd": 160,
             "shadowGroundY": 0}]},
         {"name": "PlayerCamera", "tag": "MainCamera", "position": [0, 10.5, START_Z - 8], "rotation": [45, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 300},
                         {"type": "FollowCamera", "target": "Player", "offset": [0, 10.5, -8.0],
                          "lookOffset": [0, 0, 5], "smoothTime": 0.12}]},
-        {"name": "WinCamera", "tag": "MainCamera", "active": False, "position": [0, 4, END_Z - 4],
+        # Close behind the player looking ahead at the finish arch: the camera-relative controls keep
+        # forward as forward while the win panel is on its way.
+        {"name": "WinCamera", "tag": "MainCamera", "active": False, "position": [0, 3.2, END_Z - 14],
          "components": [{"type": "Camera", "fieldOfView": 50, "farClipPlane": 300},
-                        {"type": "FollowCamera", "target": "Player", "offset": [0, 3.0, 6.0],
-                         "lookOffset": [0, 1.0, 0], "smoothTime": 0.4}]},
+                        {"type": "FollowCamera", "target": "Player", "offset": [0, 3.2, -6.0],
+                         "lookOffset": [0, 1.2, 4.0], "smoothTime": 0.4}]},
         {"name": "FailCamera", "tag": "MainCamera", "active": False, "position": [0, 14, 0],
          "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 300},
                         {"type": "FollowCamera", "target": "Player", "offset": [0, 13, -7],
@@ -254,14 +275,16 @@ def scene():
         wall("StartWallRight", [width / 2 + 1.25, 1.5, (START_Z - 7 + FIRST_ROW_Z - PITCH / 2) / 2],
              [0.5, 3, FIRST_ROW_Z - PITCH / 2 - START_Z + 7]),
         wall("StartWallBack", [0, 1.5, START_Z - 7.25], [width + 3, 3, 0.5]),
-        box("Barrier", [0, 1.5, FIRST_ROW_Z - PITCH / 2 - 0.3], [width + 2, 3, 0.3], "CF_Barrier", layer="NoNav"),
+        barrier(width),
         {"name": "Finish", "position": [0, 0, END_Z], "children": [
-            box("FinishPlatform", [0, -0.25, 0.5], [width + 2, 0.5, 13], "CF_Finish"),
+            # Flush with the last row, so that the navigation mesh runs on from the tiles.
+            box("FinishPlatform", [0, -0.25, FIELD_END_Z - END_Z + FINISH_DEPTH / 2], [width + 2, 0.5, FINISH_DEPTH],
+                "CF_Finish"),
             {"name": "EndPoint", "position": [0, 0, 0]},
             box("PillarLeft", [-width / 2 - 0.5, 3, 3], [1, 6, 1], "#FF4F8B", static=True),
             box("PillarRight", [width / 2 + 0.5, 3, 3], [1, 6, 1], "#FF4F8B", static=True),
             box("ArchTop", [0, 6.3, 3], [width + 2, 1.0, 1.0], "#FFE02E", collider=False),
-            box("Checker", [0, 0.02, -5.5], [width + 2, 0.06, 0.6], "#262633", collider=False),
+            box("Checker", [0, 0.02, FIELD_END_Z - END_Z + 0.5], [width + 2, 0.06, 0.6], "#262633", collider=False),
         ]},
         box("KillFloor", [0, -7, (START_Z + END_Z) / 2], [140, 1, 180], "CF_Water", tag="Fail", layer="NoNav"),
     ]
@@ -316,7 +339,7 @@ def materials():
         "CF_Start": {"color": rgba("#7ED957")},
         "CF_Finish": {"color": rgba("#FFD23F")},
         "CF_Barrier": {"color": rgba("#7FD3FF", 0.45)},
-        "CF_Water": {"color": rgba("#1B4FA8")},
+        "CF_Water": {"color": rgba(SLIME), "texture": "Water"},
         "CF_Coin": {"color": rgba("#FFC61A"), "emission": rgba("#6B4A00")},
     })
     return m
