@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/engine/Log.h"
 #include "tests/engine/EngineTestSupport.h"
