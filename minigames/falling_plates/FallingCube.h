@@ -11,7 +11,7 @@ class MeshRenderer;
 /// A Falling Plates plate: the first contestant to touch it during play gives it the touched look;
 /// two seconds later it drops (it leaves the bots' navigation layer and turns dynamic) and half a
 /// second after that it is gone, together with any coin on it.
-class FallingCube : public Component {
+class FallingCube : public Behaviour {
     BF_COMPONENT(FallingCube)
 public:
     /// The fall sequence is running (repeated touches are ignored meanwhile).

@@ -15,7 +15,7 @@ class Rigidbody;
 /// towards a randomly chosen live plate, pausing after every arrival; during play the plates it
 /// lands on start to fall. A bot that touches the floor tells the round manager and removes itself.
 /// Driven by its own rigid body (gravity on), never by navigation.
-class NPCFallingBlocks : public Component {
+class NPCFallingBlocks : public Behaviour {
     BF_COMPONENT(NPCFallingBlocks)
 public:
     /// The look this bot gives a plate it touches during play.

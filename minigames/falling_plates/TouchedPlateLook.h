@@ -13,7 +13,7 @@ class Rigidbody;
 /// drawn part shakes harder and harder and flashes towards the warning colour; once it drops,
 /// the drawn part shrinks away. Sits next to the plate's FallingCube and only moves the drawn
 /// child, never the plate's body, so contestants standing on the plate are not jostled.
-class TouchedPlateLook : public Component {
+class TouchedPlateLook : public Behaviour {
     BF_COMPONENT(TouchedPlateLook)
 public:
     /// The drawn part that shakes (a child of the plate); empty: the child holding the plate's renderer.
