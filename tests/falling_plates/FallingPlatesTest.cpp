@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
 
 #include "ads/AdsManger1.h"
 #include "core/PlayerCollisionHandler.h"
