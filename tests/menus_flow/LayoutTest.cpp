@@ -1,9 +1,8 @@
 // The start menu, the hub and the matchmaking screen lay out from 640x360 to 2560x1440, in
-// landscape and portrait: every block on screen, no two blocks over each other, every label's
-// text inside its rectangle and clear of its button's icon.
+// landscape and portrait: each screen's main blocks on the window and apart, and the platform's
+// layout rule (no overlapping pieces, no clipped text) satisfied everywhere.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,11 +13,9 @@
 #include "platform/engine/Log.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/TextLayout.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiScreen.h"
+#include "platform/ui/UiSystem.h"
 
 namespace bf {
 namespace {
@@ -50,8 +47,8 @@ const ScreenState kStates[] = {
       "Canvas/Pages/GamesPage/Card/List/Game6"}},
     {"menu loading",
      0,
-     {{"Canvas/LoadingPanel", true}},
-     {"Canvas/LoadingPanel/Title", "Canvas/LoadingPanel/Bar", "Canvas/LoadingPanel/Tip"}},
+     {{"Loading", true}},
+     {"Loading/Screen/Title", "Loading/Screen/Bar", "Loading/Screen/Tip"}},
     {"hub", 1, {}, {"Canvas/TopLeft", "Canvas/Hint", "Canvas/CoinBar", "Canvas/Controls/Joystick", "Canvas/Controls/JumpButton"}},
     {"matchmaking", 2, {}, {"Matchmaking/Screen/Card"}},
 };
@@ -113,40 +110,11 @@ protected:
                                                    << str(rects[i]);
             rects.push_back(r);
         }
-        auto underABlock = [&](const GameObject* go) {
-            for (const char* path : s.blocks) {
-                const std::string p = path;
-                const std::string mine = go->path();
-                if (mine == p || mine.rfind(p + "/", 0) == 0) return true;
-            }
-            return false;
-        };
-        for (Text* t : engine->findObjectsOfType<Text>()) {
-            if (t->plainText().empty() || !underABlock(t->gameObject())) continue;
-            UiPlacement p;
-            if (!UiLayout::placementOf(t->gameObject(), p) || !p.canvas || p.canvas->isWorldSpace()) continue;
-            UiRect r;
-            ASSERT_TRUE(pixels(t->gameObject(), r));
-            const float unit = UiLayout::pixelsPerUnit(p.canvas);
-            const Vector2 ink = TextLayout::estimate(t->plainText(), t->fontSize * unit, t->bold);
-            const std::string what = t->gameObject()->path() + " \"" + t->plainText() + "\"";
-            EXPECT_LE(ink.x, r.width + 1.0f) << what << " is wider than its rectangle " << str(r);
-            EXPECT_LE(ink.y, r.height + 1.0f) << what << " is taller than its rectangle " << str(r);
-            EXPECT_GE(r.x, -0.5f) << what;
-            EXPECT_LE(r.x + r.width, size.w + 0.5f) << what;
-            // The text itself stays clear of an icon beside it on the same button.
-            float left = r.x + (r.width - ink.x) * 0.5f;
-            if (t->alignment == TextAnchor::MiddleLeft || t->alignment == TextAnchor::UpperLeft ||
-                t->alignment == TextAnchor::LowerLeft)
-                left = r.x;
-            const UiRect inkRect(left, r.y + (r.height - ink.y) * 0.5f, ink.x, ink.y);
-            Transform* parent = t->transform()->parent();
-            Transform* icon = parent ? parent->find("Icon") : nullptr;
-            UiRect ir;
-            if (icon && icon->gameObject()->activeInHierarchy() && pixels(icon->gameObject(), ir)) {
-                EXPECT_FALSE(overlap(inkRect, ir)) << what << " " << str(inkRect) << " runs into its icon " << str(ir);
-            }
-        }
+        // The platform's own rule over the whole screen: overlapping pieces, clipped text (measured
+        // generously, as the widest font would draw it), pieces off the window.
+        UiSystem* ui = engine->system<UiSystem>();
+        ASSERT_TRUE(ui);
+        for (const std::string& p : ui->layoutProblems(size.w, size.h)) ADD_FAILURE() << p;
     }
 
     KeyValueStore store;

@@ -14,7 +14,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from scene_kit import (box, build_table, button, call, canvas, coin_bar, icon_button, image, label,  # noqa: E402
-                       merge_build_entry, merge_materials, rect, rgba, sky, sounds, ui, write)
+                       merge_build_entry, merge_materials, rect, rgba, sky, sounds, text, ui, write)
 
 GAMES = [
     (2, "COLORED FLOOR", "#2FCC4A"),
@@ -59,7 +59,7 @@ def tab_bar():
 def home_page():
     return ui("HomePage", rect((0, 0), (1, 1)), [{"type": "PanelSwitch"}], [
         button("PlayButton", "PLAY", "#2FCC4A", "Play", (0, 270), (380, 110),
-               [switch("Canvas/LoadingPanel", "Show")], amin=(0.5, 0), amax=(0.5, 0), font=54),
+               [switch("Loading", "Show")], amin=(0.5, 0), amax=(0.5, 0), font=54),
     ])
 
 
@@ -73,12 +73,12 @@ def games_page():
         y = (1 - row) * (h + gy)
         if index in built:
             cards.append(button("Game%d" % index, name, colour, "Play", (x, y), (w, h),
-                                [call(MENU, "MainMenuManager", "LoadSceneByIndex", index)], font=22))
+                                [call(MENU, "MainMenuManager", "LoadSceneByIndex", index)], font=20))
         else:
             cards.append(ui("Game%d" % index, rect((0.5, 0.5), (0.5, 0.5), (x, y), (w, h)),
                             [image("#8A8FA3", "Pill", raycast=True), {"type": "Button", "interactable": False}], [
-                                ui("Icon", rect((0, 0.5), (0, 0.5), (32, 0), (32, 32)), [image("#FFFFFF", "Lock")]),
-                                label("Label", name, 22, pos=(20, 0), color="#E8EAF2"),
+                                ui("Icon", rect((0, 0.5), (0, 0.5), (28, 0), (28, 28)), [image("#FFFFFF", "Lock")]),
+                                label("Label", name, 20, pos=(24, 0), sz=(-48, 0), color="#E8EAF2"),
                             ]))
     return ui("GamesPage", rect((0, 0), (1, 1)), [{"type": "PanelSwitch"}], [
         # Between the title and the tab bar, in landscape as in portrait.
@@ -90,40 +90,44 @@ def games_page():
 
 
 def loading_panel():
-    return ui("LoadingPanel", rect((0, 0), (1, 1)), [
-        image([0.08, 0.12, 0.32, 0.97], "Square", raycast=True),
+    """The loading screen on the way into the hub: its own canvas over the menu."""
+    return {"name": "Loading", "active": False, "components": [
+        {"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 20},
         {"type": "PanelSwitch"},
-        {"type": "LoadingPanel", "fillImage": "Canvas/LoadingPanel/Bar/Fill",
-         "percentageText": "Canvas/LoadingPanel/Bar/Percent", "targetObject": "HubLoader", "fillDuration": 2.5}], [
-        ui("Title", rect((0.5, 0.5), (0.5, 0.5), (0, 110), (600, 90)), [], [
-            label("Text", "LOADING", 64, pos=(-30, 0)),
-            ui("Dots", rect((0.5, 0.5), (0.5, 0.5), (150, 0), (90, 90)),
-               [{"type": "Text", "text": "", "fontSize": 64, "bold": True, "alignment": "MiddleLeft",
-                 "color": [1, 1, 1, 1], "outline": True, "outlineColor": [0.1, 0.1, 0.2, 0.9]},
-                {"type": "DotsAnimator", "textMeshPro": "Canvas/LoadingPanel/Title/Dots", "speed": 0.35}]),
-        ]),
-        ui("Bar", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 56)), [image([1, 1, 1, 0.25], "Pill")], [
-            ui("Fill", rect((0, 0), (1, 1), (0, 0), (-12, -12)),
-               [image("#FFD23F", "Pill", fillMethod="Horizontal", fillAmount=0.0)]),
-            label("Percent", "0%", 34),
-        ]),
-        label("Tip", "Tip: watch the floor - bots fall too!", 24, (0.5, 0.5), (0.5, 0.5), (0, -80),
-              (680, 40), "#DDE8FF"),
-    ], active=False)
+        {"type": "LoadingPanel", "fillImage": "Loading/Screen/Bar/Fill",
+         "percentageText": "Loading/Screen/Bar/Fill/Percent", "targetObject": "HubLoader", "fillDuration": 2.5}],
+        "children": [ui("Screen", rect((0, 0), (1, 1)), [image([0.08, 0.12, 0.32, 0.97], "Square", raycast=True)], [
+            ui("Title", rect((0.5, 0.5), (0.5, 0.5), (0, 110), (600, 90)), [], [
+                # "LOADING" ends where the dots begin.
+                ui("Text", rect((0.5, 0.5), (0.5, 0.5), (-60, 0), (400, 90)),
+                   [text("LOADING", 64, align="MiddleRight")]),
+                ui("Dots", rect((0.5, 0.5), (0.5, 0.5), (210, 0), (140, 90)),
+                   [text("", 64, align="MiddleLeft"),
+                    {"type": "DotsAnimator", "textMeshPro": "Loading/Screen/Title/Dots", "speed": 0.35}]),
+            ]),
+            ui("Bar", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 56)), [image([1, 1, 1, 0.25], "Pill")], [
+                ui("Fill", rect((0, 0), (1, 1), (0, 0), (-12, -12)),
+                   [image("#FFD23F", "Pill", fillMethod="Horizontal", fillAmount=0.0)], [
+                       label("Percent", "0%", 34)]),
+            ]),
+            label("Tip", "Tip: watch the floor - bots fall too!", 24, (0.5, 0.5), (0.5, 0.5), (0, -80),
+                  (680, 40), "#DDE8FF"),
+        ])]}
 
 
 def hud():
-    title = ui("Title", rect((0.5, 1), (0.5, 1), (0, -118), (560, 120), (0.5, 1)), [], [
-        ui("Shadow", rect((0, 0), (1, 1), (6, -6)), [image([0.1, 0.1, 0.3, 0.35], "Pill")]),
-        ui("Back", rect((0, 0), (1, 1)), [image("#FF8A1F", "Pill")]),
-        label("Text", "BRINKFALL", 76, color="#FFFFFF"),
-        ui("Star", rect((1, 1), (1, 1), (-26, -14), (54, 54)), [image("#FFE02E", "Star")]),
+    # The title's shadow carries the pill, which carries the word and a star.
+    title = ui("Title", rect((0.5, 1), (0.5, 1), (4, -120), (560, 116), (0.5, 1)), [image([0.1, 0.1, 0.3, 0.35], "Pill")], [
+        ui("Back", rect((0, 0), (1, 1), (-4, 4)), [image("#FF8A1F", "Pill")], [
+            label("Text", "BRINKFALL", 64, color="#FFFFFF"),
+            ui("Star", rect((1, 0.5), (1, 0.5), (-30, 0), (46, 46)), [image("#FFE02E", "Star")]),
+        ]),
     ])
     exit_button = icon_button("ExitButton", "#EE2B2B", "Close", (20, -20), 84,
                               [call(MENU, "MainMenuManager", "ExitPanel")], (0, 1), (0, 1), (0, 1))
     return canvas([title, exit_button, coin_bar("0"),
                    ui("Pages", rect((0, 0), (1, 1)), [], [home_page(), games_page()]),
-                   tab_bar(), loading_panel()])
+                   tab_bar()])
 
 
 def stage():
@@ -145,7 +149,9 @@ def stage():
     for i, (x, z, skin) in enumerate([(-3.2, 1.2, 2), (3.2, 1.2, 3)]):
         out.append({"name": "Bot%d" % (i + 1), "position": [x, 0, z], "rotation": [0, 180 + (20 if x < 0 else -20), 0],
                     "components": [{"type": "Animator", "controller": "Bot"},
-                                   {"type": "CharacterRenderer", "skin": skin, "number": 7 + i}]})
+                                   {"type": "CharacterRenderer", "skin": skin, "number": 7 + i},
+                                   # The bots come to life one after the other, not in step with the hero.
+                                   {"type": "ToggleAnimatorAfterDuration", "initialDelay": 0.4 + 0.5 * i}]})
     bright = ["#2FCC4A", "#2E6BFF", "#FF8A1F", "#FF7BC8", "#9B3DF2", "#FFE02E"]
     for i in range(8):
         x = -7 + i * 2.0
@@ -173,6 +179,7 @@ def scene():
                     "components": [{"type": "Camera", "fieldOfView": 50, "farClipPlane": 200}]})
     objects += stage()
     objects.append(hud())
+    objects.append(loading_panel())
     return {"name": "MainMenu", "objects": objects}
 
 
