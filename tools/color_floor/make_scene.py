@@ -19,6 +19,22 @@ HEX = {
     "Yellow": "#FFE02E",
 }
 
+# Every colour also has its own symbol, on its tiles and on the called-colour swatch, so that the
+# colours can be told apart without seeing them (the sprites and meshes "Sym" + name). Light
+# symbols on the dark colours, dark ones on the light colours.
+SYMBOL = {
+    "Black": "Square", "Blue": "Circle", "Cyan": "Ring", "Green": "Triangle", "Grey": "Cross", "Orange": "Star",
+    "Pink": "Heart", "Purple": "Diamond", "Red": "Plus", "White": "Hexagon", "Yellow": "Spark",
+}
+LIGHT_SYMBOL = {"Black", "Blue", "Grey", "Purple", "Red"}
+SYMBOL_LIGHT = "#FFFFFF"
+SYMBOL_DARK = "#23233A"
+
+
+def symbol_color(col):
+    return SYMBOL_LIGHT if col in LIGHT_SYMBOL else SYMBOL_DARK
+
+
 # Backdrop and the pit below the field, chosen far (CIELAB distance above 37) from all eleven
 # tile colours, so that the tiles left standing after a call stand out: an azure sky between the
 # Blue and Cyan tiles, and a deep green slime.
@@ -125,7 +141,12 @@ def canvas():
         pill_card("PositionCard", rect((0, 1), (0, 1), (0, 0), (210, 84), (0, 1)), "Trophy", "Trophy", "#FFD23F",
                   "PositionText", "1/1", 42, safe=False),
         ui("ColorCard", rect((0.5, 1), (0.5, 1), (0, -100), (460, 150), (0.5, 1)), [image([1, 1, 1, 0.94], "Panel")], [
-            ui("ColorSwatch", rect((0, 0.5), (0, 0.5), (85, 0), (110, 110)), [image("#FFFFFF", "Rounded")]),
+            ui("ColorSwatch", rect((0, 0.5), (0, 0.5), (85, 0), (110, 110)), [image("#FFFFFF", "Rounded")], [
+                ui("Symbol", rect((0, 0), (1, 1), (0, 0), (-44, -44)),
+                   [image([1, 1, 1, 0], "SymSquare"),
+                    {"type": "ColorSymbol", "colors": COLORS, "symbols": ["Sym" + SYMBOL[c] for c in COLORS],
+                     "symbolColors": [rgba(symbol_color(c)) for c in COLORS]}]),
+            ]),
             label("ColorName", "", 54, (0, 0.5), (0, 0.5), (300, 22), (280, 64), "#303048"),
             label("TimerText", "5s", 44, (0, 0.5), (0, 0.5), (300, -36), (280, 54), "#EE2B2B"),
         ]),
@@ -203,8 +224,16 @@ def tiles():
                                        {"type": "CubeColor", "color": col}],
                         "children": [{"name": "Top", "scale": [PITCH - 0.16, 0.5, PITCH - 0.16],
                                       "components": [{"type": "MeshRenderer", "mesh": "Cube",
-                                                      "materials": ["CF_" + col]}]}]})
+                                                      "materials": ["CF_" + col]}]},
+                                     tile_symbol(col)]})
     return out
+
+
+def tile_symbol(col):
+    """The colour's symbol lying on the tile's top face, drawn only."""
+    mat = "CF_SymLight" if col in LIGHT_SYMBOL else "CF_SymDark"
+    return {"name": "Symbol", "position": [0, 0.26, 0], "scale": [PITCH * 0.55, 0.02, PITCH * 0.55],
+            "components": [{"type": "MeshRenderer", "mesh": "Sym" + SYMBOL[col], "materials": [mat]}]}
 
 
 def scene():
@@ -340,6 +369,8 @@ def materials():
         "CF_Finish": {"color": rgba("#FFD23F")},
         "CF_Barrier": {"color": rgba("#7FD3FF", 0.45)},
         "CF_Water": {"color": rgba(SLIME), "texture": "Water"},
+        "CF_SymLight": {"color": rgba(SYMBOL_LIGHT), "unlit": True},
+        "CF_SymDark": {"color": rgba(SYMBOL_DARK), "unlit": True},
         "CF_Coin": {"color": rgba("#FFC61A"), "emission": rgba("#6B4A00")},
     })
     return m
