@@ -18,6 +18,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIBurstEffect.h"
 #include "platform/ui/UIParticleEffect.h"
 #include "platform/ui/UiScreen.h"
 #include "platform/ui/WorldLabel.h"
@@ -473,6 +474,7 @@ std::vector<std::string> UiSystem::layoutProblems(int width, int height, const T
         const Text* label = nullptr;
         for (const auto& c : n.go->components()) {
             if (!c->enabled()) continue;
+            if (dynamic_cast<const UIBurstEffect*>(c.get())) continue;  // flying pieces, not a panel
             if (auto* t = dynamic_cast<const Text*>(c.get())) {
                 if (!t->text.empty() && t->color.a > 0.0f) label = t;
             } else if (auto* g = dynamic_cast<const Graphic*>(c.get())) {
