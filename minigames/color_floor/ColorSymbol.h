@@ -13,7 +13,7 @@ class Sprite;
 /// Shows the symbol of the called colour on its object's image (drawn over the colour swatch),
 /// so that the call can be read without telling the colours apart. The tiles carry the same
 /// symbols. It only follows the round manager's called colour; it changes nothing in the round.
-class ColorSymbol : public Component {
+class ColorSymbol : public Behaviour {
     BF_COMPONENT(ColorSymbol)
 public:
     /// Colour names, as the round manager calls them.

@@ -9,7 +9,7 @@ namespace bf {
 /// after every other component has placed the object and takes it back before they run again,
 /// so a FollowCamera on the same object follows as if nothing shook. Purely for show; it draws
 /// nothing from the game's random numbers.
-class CameraShake : public Component {
+class CameraShake : public Behaviour {
     BF_COMPONENT(CameraShake)
 public:
     /// Largest offset at the start, world units.
