@@ -188,7 +188,7 @@ def canvas():
     return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
                                               "screenMatchMode": "Expand", "referenceResolution": [1280, 720]}],
             "children": [top_bar, coin_bar, lobby, countdown, controls,
-                         end_panel("GameOverPanel", "You Fell!", "#EE2B2B", "Heart", "#FFFFFF", [0.25, 0.2, 0.5, 0.97],
+                         end_panel("GameOverPanel", "You Fell!", "#EE2B2B", "Heart", "#FF9980", [0.25, 0.2, 0.5, 0.97],
                                    "TotalCoins", "CollectedCoins"),
                          end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", "#FFFFFF", [0.2, 0.35, 0.7, 0.97],
                                    "TotalCoins", "CollectedCoins", effects=win_bursts()),
