@@ -2,6 +2,7 @@
 #include "menus/HubAutopilot.h"
 #include "menus/MenuAutopilot.h"
 #include "minigames/color_floor/ColorFloorAutopilot.h"
+#include "minigames/falling_plates/FallingPlatesAutopilot.h"
 #include "minigames/parkour/ParkourAutopilot.h"
 
 namespace bf {
@@ -12,6 +13,7 @@ std::vector<std::unique_ptr<SceneAutopilot>> makeSceneAutopilots() {
     all.push_back(std::make_unique<MenuAutopilot>());
     all.push_back(std::make_unique<HubAutopilot>());
     all.push_back(std::make_unique<ColorFloorAutopilot>());
+    all.push_back(std::make_unique<FallingPlatesAutopilot>());
     all.push_back(std::make_unique<ParkourAutopilot>());
     return all;
 }
