@@ -1,5 +1,6 @@
 #include "app/Autopilot.h"
 #include "minigames/color_floor/ColorFloorAutopilot.h"
+#include "minigames/rain_from_blocks/RainFromBlocksAutopilot.h"
 
 namespace bf {
 
@@ -7,6 +8,7 @@ namespace bf {
 std::vector<std::unique_ptr<SceneAutopilot>> makeSceneAutopilots() {
     std::vector<std::unique_ptr<SceneAutopilot>> all;
     all.push_back(std::make_unique<ColorFloorAutopilot>());
+    all.push_back(std::make_unique<RainFromBlocksAutopilot>());
     return all;
 }
 
