@@ -16,17 +16,21 @@ PITCH = 10.0        # column spacing = floor cube width
 FLOOR_SCALE = [40.0, 20.0, 40.0]   # floor cube local scale (world 10 x 1 x 10 under the arena)
 ARENA_SCALE = [0.25, 0.05, 0.25]   # the arena parent: each level is half a unit narrower and 0.1 lower
 HALF = COLS * PITCH / 2.0
-PODIUM_Z = HALF + 16.0
+PODIUM_Z = -HALF - 22.0
 
 BLOCK_COLORS = {"Red": "#F0433A", "Blue": "#3A7BFF", "Yellow": "#FFD23F", "Green": "#3CCB5A",
                 "Purple": "#A24DF5", "Orange": "#FF8A1F"}
-FLOOR_A = "#8FE3FF"
-FLOOR_B = "#5CC8F5"
+FLOOR_A = "#CDEFFF"
+FLOOR_B = "#78C4FA"
 
 
 def rgba(hexstr, a=1.0):
     h = hexstr.lstrip("#")
     return [round(int(h[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)] + [a]
+
+
+def lighter(hexstr, t=0.35):
+    return [round(v + (1 - v) * t, 4) for v in rgba(hexstr)[:3]] + [1.0]
 
 
 def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
@@ -174,14 +178,14 @@ def podium():
     points = []
     for i, (x, h, mat) in enumerate(steps):
         children.append(box("Step%d" % (i + 1), [x, h / 2.0, 0], [2.6, h, 2.6], mat, collider=False))
-        children.append({"name": "Spot%d" % (i + 1), "position": [x, h, 0], "rotation": [0, 180, 0]})
+        children.append({"name": "Spot%d" % (i + 1), "position": [x, h, 0], "rotation": [0, 0, 0]})
         points.append("Podium/Spot%d" % (i + 1))
     children.append({"name": "LineUp", "components": [{
         "type": "NPCSpawner", "npcPrefabs": [{"template": "RBDisplayBot%d" % i} for i in (1, 2, 3)],
         "spawnPoints": points, "minPosition": 1, "maxPosition": 100000}]})
     for i, col in enumerate(["#FF4F8B", "#FFE02E", "#2FCC4A", "#3A7BFF", "#A24DF5"]):
         x = -7 + i * 3.5
-        children.append(box("Balloon%d" % i, [x, 5.5 + (i % 2), 2.5], [1.2, 1.5, 1.2], col, collider=False, mesh="Sphere"))
+        children.append(box("Balloon%d" % i, [x, 5.5 + (i % 2), -2.5], [1.2, 1.5, 1.2], col, collider=False, mesh="Sphere"))
     return {"name": "Podium", "position": [0, 0, PODIUM_Z], "children": children}
 
 
@@ -249,10 +253,10 @@ def scene():
             "shadowGroundY": 0}]},
         {"name": "PlayerCamera", "tag": "MainCamera", "position": [0, 15, -14], "rotation": [48, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 400},
-                        {"type": "FollowCamera", "target": "Player", "offset": [0, 15.0, -12.0],
+                        {"type": "FollowCamera", "target": "Player", "offset": [0, 17.0, -13.0],
                          "lookOffset": [0, 0, 3], "smoothTime": 0.15}]},
-        {"name": "WinCamera", "tag": "MainCamera", "active": False, "position": [0, 5.2, PODIUM_Z - 11],
-         "rotation": [12, 0, 0],
+        {"name": "WinCamera", "tag": "MainCamera", "active": False, "position": [0, 5.2, PODIUM_Z + 11],
+         "rotation": [12, 180, 0],
          "components": [{"type": "Camera", "fieldOfView": 50, "farClipPlane": 400}]},
         {"name": "Player", "tag": "Player", "layer": "Player", "position": [0, 1.0, -3.0],
          "components": [
@@ -282,7 +286,9 @@ def block(color):
                            {"type": "Rigidbody", "mass": 4, "interpolation": "Interpolate",
                             "constraints": ["FreezeRotation"]},
                            {"type": "CubeColor", "spritePrefab": {"template": "RBMarker"},
-                            "smoothMoveDuration": 1.0, "spriteScaleDuration": 0.5}]}
+                            "smoothMoveDuration": 1.0, "spriteScaleDuration": 0.5}],
+            "children": [{"name": "Top", "position": [0, 0.5, 0], "scale": [0.94, 0.06, 0.94],
+                          "components": [{"type": "MeshRenderer", "mesh": "Cube", "materials": ["RB_BlockTop" + color]}]}]}
 
 
 def marker():
@@ -330,9 +336,10 @@ def display_bot(i, skin, number):
 
 def materials():
     m = {"RB_Block" + c: {"color": rgba(h)} for c, h in BLOCK_COLORS.items()}
+    m.update({"RB_BlockTop" + c: {"color": lighter(h)} for c, h in BLOCK_COLORS.items()})
     m.update({
-        "RB_FloorA": {"color": rgba(FLOOR_A), "texture": "Grid", "textureTint": rgba("#FFFFFF")},
-        "RB_FloorB": {"color": rgba(FLOOR_B), "texture": "Grid", "textureTint": rgba("#FFFFFF")},
+        "RB_FloorA": {"color": rgba(FLOOR_A)},
+        "RB_FloorB": {"color": rgba(FLOOR_B)},
         "RB_Frame": {"color": rgba("#FF4F8B")},
         "RB_Pillar": {"color": rgba("#6A5ACD")},
         "RB_Sea": {"color": rgba("#3B6FE0"), "texture": "Water"},
@@ -367,9 +374,9 @@ if __name__ == "__main__":
         write("assets/templates/RBBlock%s.json" % c, block(c))
     write("assets/templates/RBMarker.json", marker())
     write("assets/templates/RBCoin.json", coin())
-    for i, (skin, number) in enumerate([(2, 11), (3, 23), (4, 37)], start=1):
+    for i, (skin, number) in enumerate([(1, 11), (3, 23), (5, 37)], start=1):
         write("assets/templates/RBBot%d.json" % i, bot(i, skin, number))
-    for i, (skin, number) in enumerate([(5, 4), (6, 8), (7, 15)], start=1):
+    for i, (skin, number) in enumerate([(2, 4), (4, 8), (7, 15)], start=1):
         write("assets/templates/RBDisplayBot%d.json" % i, display_bot(i, skin, number))
     mats_path = os.path.join(ROOT, "assets/materials.json")
     mats = {}
