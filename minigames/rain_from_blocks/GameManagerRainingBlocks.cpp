@@ -136,7 +136,7 @@ void GameManagerRainingBlocks::checkSettings() {
     if (!lobbyPanel.get()) err("lobbyPanel", "Lobby Panel not assigned!");
     if (!gameWinPanel.get()) err("gameWinPanel", "Game Win Panel not assigned!");
     if (!npcCounterText.get()) err("npcCounterText", "NPC Counter Text not assigned!");
-    if (!coinText.get()) err("coinText", "Coin Text not assigned!");
+    if (!coinText.get()) err("Coin Text", "Coin Text not assigned!");  // the coin-text refresh's own key
     if (!coinPrefab.get()) err("coinPrefab", "Coin Prefab not assigned!");
     if (!restartButton.get()) err("restartButton", "Restart Button not assigned!");
     if (!startNewGameButton.get()) err("startNewGameButton", "Start New Game Button not assigned!");
@@ -151,6 +151,7 @@ void GameManagerRainingBlocks::checkSettings() {
 }
 
 void GameManagerRainingBlocks::start() {
+    if (Instance.get() != this) return;  // a second manager, on its way out
     startDelayTimer = startDelay;
     spawnTimer = initialSpawnInterval;
     gameTime = 0.0f;
@@ -342,7 +343,7 @@ void GameManagerRainingBlocks::SpawnCoinOnBlock(GameObject* block) {
     coin->transform()->setLocalPosition(Vector3(0.0f, 0.025f, 0.0f));
     coin->transform()->setLocalScale(Vector3(0.02f, 0.02f, 0.02f));
     coin->transform()->setLocalRotation(Quaternion::identity());
-    coin->setLayer(Engine::get().nameToLayer("NoNav"));
+    if (int noNav = Engine::get().nameToLayer("NoNav"); noNav >= 0) coin->setLayer(noNav);
     for (MeshRenderer* r : coin->getComponentsInChildren<MeshRenderer>(true))
         if (Material* m = r->material()) m->setColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
     Coins.emplace_back(coin);
