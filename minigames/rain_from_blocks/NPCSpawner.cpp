@@ -4,28 +4,22 @@
 #include <functional>
 #include <string>
 
+#include "menus/NPCInfo.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
-#include "platform/ui/Text.h"
-
-#if __has_include("menus/NPCInfo.h")
-#include "menus/NPCInfo.h"
-#define BF_HAVE_NPC_INFO 1
-#endif
+#include "platform/ui/WorldLabel.h"
 
 namespace bf {
 
 namespace {
 // Shows the rank on the bot's info display, when the bot has one.
-void showRank([[maybe_unused]] GameObject* bot, [[maybe_unused]] int rank) {
-#ifdef BF_HAVE_NPC_INFO
+void showRank(GameObject* bot, int rank) {
     if (NPCInfo* info = bot->getComponentInChildren<NPCInfo>(true)) {
-        if (Text* t = info->positionText.get()) t->setText(std::to_string(rank));
+        if (WorldLabel* t = info->positionText.get()) t->setText(std::to_string(rank));
         Log::info(std::to_string(rank));
     }
-#endif
 }
 }  // namespace
 

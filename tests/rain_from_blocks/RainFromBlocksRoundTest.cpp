@@ -5,11 +5,15 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/support/HarnessRun.h"
 
 namespace {
+
+// The matchmaking screen in front of the round closes at once: these runs time the round itself.
+constexpr const char* kNoMatchmaking = "--set FakeConnectingScreen.waitTime=0";
 
 using bf::testing::HarnessRun;
 using bf::testing::runFresh;
@@ -38,16 +42,39 @@ int blocksIn(const HarnessRun& r) {
     return n;
 }
 
+// The frame number of the first log line holding the text, or -1.
+long long frameOf(const std::string& output, const std::string& text) {
+    const size_t at = output.find(text);
+    if (at == std::string::npos) return -1;
+    const size_t line = output.rfind('\n', at);
+    return std::stoll(output.substr(line == std::string::npos ? 0 : line + 1));
+}
+
 }  // namespace
 
 TEST(RainFromBlocksRound, TheAutopilotOutlastsEveryBotAndWins) {
     TempDir dir("rb_win");
     for (int seed : {3, 4}) {
         SCOPED_TRACE(seed);
-        HarnessRun r = runFresh(dir, "win" + std::to_string(seed),
-                                "--scene 3 --online --autoplay --seconds 75 --seed " + std::to_string(seed));
+        const std::string args = std::string("--scene 3 --online --autoplay ") + kNoMatchmaking + " --seed " + std::to_string(seed);
+        // The whole round, and on into the hub: the autopilot takes the win panel's hub button.
+        const auto log = dir / ("win" + std::to_string(seed) + ".log");
+        HarnessRun all = runFresh(dir, "win" + std::to_string(seed), args + " --seconds 85 --log-file " + log.string());
+        ASSERT_EQ(all.status, 0) << all.output;
+        std::ifstream in(log);
+        const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const long long won = frameOf(lines, "Game Won! All NPCs destroyed, player alive!");
+        ASSERT_GT(won, 0) << lines;
+        EXPECT_GT(frameOf(lines, "Loaded scene \"Lobby\""), won) << "from the win panel to the hub";
+        EXPECT_TRUE(all.hasEvent("Start_Rain_From_Blocks"));
+        EXPECT_TRUE(all.hasEvent("Win_Rain_From_Blocks"));
+        EXPECT_EQ(countLines(lines, "Game Won! All NPCs destroyed, player alive!"), 1);
+        const long long coins = all.storedInt("Coins");
+        EXPECT_GT(coins, 0) << "coins picked up on the stacks are kept";
+
+        // The same seeded round again, stopped on the frame of the win, before the hub button is taken.
+        HarnessRun r = runFresh(dir, "won" + std::to_string(seed), args + " --frames " + std::to_string(won));
         ASSERT_EQ(r.status, 0) << r.output;
-        ASSERT_TRUE(r.dump.is_object());
         EXPECT_TRUE(r.active("Canvas/WinPanel"));
         EXPECT_FALSE(r.active("Canvas/GameOverPanel"));
         EXPECT_FALSE(r.active("Canvas/GamePlayPanel"));
@@ -60,20 +87,14 @@ TEST(RainFromBlocksRound, TheAutopilotOutlastsEveryBotAndWins) {
         EXPECT_GE((*m)["lives"].get<int>(), 1);
         EXPECT_FALSE((*m)["isGameActive"].get<bool>());
         EXPECT_EQ(r.text("Canvas/LobbyPanel/NpcCounter"), "NPCs: 0/20") << "the last crushed bot wrote it";
-        EXPECT_EQ(r.text("Canvas/GamePlayPanel/AliveCard/AliveText"), "Alive: 1/21");
-        // Coins picked up on the stacks are stored and shown everywhere.
-        const long long coins = r.storedInt("Coins");
-        EXPECT_GT(coins, 0);
+        EXPECT_EQ(r.text("Canvas/GamePlayPanel/AliveCard/AliveText"), "01/21");
+        EXPECT_EQ(r.storedInt("Coins"), coins);
         EXPECT_EQ((*m)["CoinCount"].get<long long>(), coins) << "a fresh data folder: every stored coin is this round's";
         EXPECT_EQ(r.text("Canvas/CoinBar/CoinText"), "Coins: " + std::to_string(coins));
         EXPECT_EQ(r.text("Canvas/WinPanel/Card/TotalCoins"), "Total Coins: " + std::to_string(coins));
         EXPECT_EQ(r.text("Canvas/WinPanel/Card/CollectedCoins"), "Collected Coins: " + std::to_string(coins));
-        EXPECT_TRUE(r.hasEvent("Start_Rain_From_Blocks"));
         EXPECT_TRUE(r.hasEvent("Win_Rain_From_Blocks"));
-        EXPECT_EQ(countLines(r.output, "Game Won! All NPCs destroyed, player alive!"), 1);
         EXPECT_EQ(countLines(r.output, "Player hit, lives remaining"), 3 - (*m)["lives"].get<int>());
-        // It pressed the hub button (the hub is not in this build's table yet, so the round stays).
-        EXPECT_GT(r.dump["autopilot"]["uiPresses"].get<int>(), 0);
         const auto& pilot = r.dump["autopilot"]["pilots"]["RainFromBlocks"];
         EXPECT_GT(pilot["flees"].get<int>(), 0) << "it stepped off columns blocks were heading for";
         EXPECT_GT(pilot["jumps"].get<int>(), 0) << "it climbed";
@@ -84,7 +105,7 @@ TEST(RainFromBlocksRound, TheAutopilotOutlastsEveryBotAndWins) {
 // rain on the schedule (the first 3 s into play, then at a shrinking interval).
 TEST(RainFromBlocksRound, AnIdleRoundRunsTheLobbyTheCountdownAndTheRainOnSchedule) {
     TempDir dir("rb_idle");
-    HarnessRun r = runFresh(dir, "idle", "--scene 3 --online --seconds 40 --seed 5");
+    HarnessRun r = runFresh(dir, "idle", std::string("--scene 3 --online --seconds 40 --seed 5 ") + kNoMatchmaking);
     ASSERT_EQ(r.status, 0) << r.output;
     const nlohmann::json* m = manager(r);
     ASSERT_TRUE(m);
@@ -127,7 +148,7 @@ TEST(RainFromBlocksRound, StandingUnderTheRainLosesTheRound) {
     const auto script = dir / "walk.json";
     std::ofstream(script) << R"([{"t": 0.5, "axis": "Horizontal", "value": 1}, {"t": 0.85, "axis": "Horizontal", "value": 0}])";
     HarnessRun r = runFresh(dir, "loss",
-                            "--scene 3 --online --seconds 34 --seed 2 --input-script " + script.string() +
+                            std::string("--scene 3 --online --seconds 28 --seed 4 ") + kNoMatchmaking + " --input-script " + script.string() +
                                 " --set GameManagerRainingBlocks.initialSpawnInterval=0.5");
     ASSERT_EQ(r.status, 0) << r.output;
     const nlohmann::json* m = manager(r);

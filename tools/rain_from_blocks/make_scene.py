@@ -8,6 +8,10 @@ Run it from anywhere: python3 tools/rain_from_blocks/make_scene.py
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+from scene_kit import matchmaking_screen, merge_build_entry, merge_materials  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -275,6 +279,7 @@ def scene():
     ]
     objects += decorations()
     objects.append(canvas())
+    objects.append(matchmaking_screen(wait_time=4, max_players=20))
     return {"name": "RainFromBlocks", "objects": objects}
 
 
@@ -329,9 +334,18 @@ def bot(i, skin, number):
 
 
 def display_bot(i, skin, number):
-    return {"name": "RBDisplayBot%d" % i, "comment": "A bot of the end line-up: stands and poses.",
+    name = "RBDisplayBot%d" % i
+    label = {"type": "WorldLabel", "text": "", "worldHeight": 0.3, "color": [1.0, 1.0, 1.0, 1.0],
+             "outlineColor": [0.1, 0.1, 0.2, 0.9], "faceCamera": False}
+    rank = dict(label, worldHeight=0.5, color=rgba("#FFD23F"))
+    return {"name": name, "comment": "A bot of the end line-up: stands and poses under its rank.",
             "components": [{"type": "Animator", "controller": "Bot"},
-                           {"type": "CharacterRenderer", "skin": skin, "number": number}]}
+                           {"type": "CharacterRenderer", "skin": skin, "number": number}],
+            "children": [
+                {"name": "Info", "position": [0, 2.45, 0],
+                 "components": [label, {"type": "NPCInfo", "positionText": name + "/Rank",
+                                        "playerNumberText": name + "/Info", "AssignPosition": False}]},
+                {"name": "Rank", "position": [0, 2.95, 0], "components": [rank]}]}
 
 
 def materials():
@@ -378,19 +392,5 @@ if __name__ == "__main__":
         write("assets/templates/RBBot%d.json" % i, bot(i, skin, number))
     for i, (skin, number) in enumerate([(2, 4), (4, 8), (7, 15)], start=1):
         write("assets/templates/RBDisplayBot%d.json" % i, display_bot(i, skin, number))
-    mats_path = os.path.join(ROOT, "assets/materials.json")
-    mats = {}
-    if os.path.exists(mats_path):
-        with open(mats_path) as f:
-            mats = json.load(f)
-    mats.update(materials())
-    write("assets/materials.json", mats)
-    build_path = os.path.join(ROOT, "assets/scenes/build.json")
-    table = {"scenes": []}
-    if os.path.exists(build_path):
-        with open(build_path) as f:
-            table = json.load(f)
-    table["scenes"] = [e for e in table.get("scenes", []) if e.get("index") != 3]
-    table["scenes"].append({"index": 3, "name": "RainFromBlocks", "file": "rain_from_blocks.json"})
-    table["scenes"].sort(key=lambda e: e["index"])
-    write("assets/scenes/build.json", table)
+    merge_materials(materials())
+    merge_build_entry(3, "RainFromBlocks", "rain_from_blocks.json")
