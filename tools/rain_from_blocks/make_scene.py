@@ -312,7 +312,7 @@ def coin():
     return {"name": "RBCoin", "tag": "Coin", "layer": "NoNav",
             "comment": "Scaled down inside its block; RainCoin keeps the picture and the pick-up volume a fixed size.",
             "components": [{"type": "BoxCollider", "isTrigger": True},
-                           {"type": "RainCoin", "size": 1.0, "hover": 0.9, "spinSpeed": 150}],
+                           {"type": "RainCoin", "size": 1.4, "hover": 1.0, "spinSpeed": 150}],
             "children": [{"name": "Spin", "children": [
                 {"name": "Disc", "rotation": [90, 0, 0], "scale": [1.0, 0.12, 1.0],
                  "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "materials": ["RB_Coin"]}]},
