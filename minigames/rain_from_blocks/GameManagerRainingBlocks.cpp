@@ -265,6 +265,8 @@ void GameManagerRainingBlocks::win() {
     setText(npcCounterInGame, Format::of("01/{0}", maxNpcCount + 1));
     isGameActive = false;
     won_ = true;
+    // A block still on its way down must not take the won round away.
+    isFallingMode = false;
     setActive(gamePlayPanel, false);
     setActive(PlayerCam, false);
     setActive(WinCam, true);
@@ -357,6 +359,7 @@ void GameManagerRainingBlocks::TriggerGameOver(GameObject* playerObject, GameObj
     if (lives <= 0) {
         isGameActive = false;
         lost_ = true;
+        isFallingMode = false;  // the round is over: later blocks hit nobody
         setActive(gamePlayPanel, false);
         setActive(PlayerCam, false);
         setActive(WinCam, true);

@@ -150,6 +150,11 @@ TEST_F(RainFixture, WithoutBotsTheCountdownRunsAndThePlayerWinsAtOnce) {
     EXPECT_EQ(m->npcCounterInGame.get()->text, "Alive: 1/21") << "the every-frame counter still runs after the win";
     EXPECT_TRUE(Log::contains("Game Won! All NPCs destroyed, player alive!"));
     EXPECT_TRUE(m->cubes.empty()) << "no block before the win";
+    // A block still falling after the win hits nobody: the round stays won.
+    for (int i = 0; i < 3; ++i) m->TriggerGameOver(player, engine->createObject("LateBlock"));
+    EXPECT_EQ(m->lives, 3);
+    EXPECT_FALSE(m->isLost());
+    EXPECT_FALSE(m->gameOverPanel.get()->activeSelf());
 }
 
 TEST_F(RainFixture, MissingSettingsAreEachReportedOnce) {
@@ -294,6 +299,8 @@ TEST_F(RainFixture, ThreeHitsLoseTheRoundAndTheHeartsFollowTheLives) {
     EXPECT_FALSE(m->PlayerCam.get()->activeSelf());
     EXPECT_TRUE(Log::contains("Player destroyed, no lives remaining"));
     EXPECT_TRUE(Log::contains("Game Over! GameOverPanel activated"));
+    m->TriggerGameOver(player, block);
+    EXPECT_EQ(m->lives, 0) << "a lost round takes no further hits";
     frames(1);
     EXPECT_FALSE(m->player.get()) << "the player is gone";
     EXPECT_EQ(m->npcCounterInGame.get()->text, "Alive: 1/21") << "the bots are left, the player is not counted";

@@ -20,7 +20,7 @@ PITCH = 10.0        # column spacing = floor cube width
 FLOOR_SCALE = [40.0, 20.0, 40.0]   # floor cube local scale (world 10 x 1 x 10 under the arena)
 ARENA_SCALE = [0.25, 0.05, 0.25]   # the arena parent: each level is half a unit narrower and 0.1 lower
 HALF = COLS * PITCH / 2.0
-PODIUM_Z = -HALF - 22.0
+PODIUM_Z = HALF + 45.0
 
 BLOCK_COLORS = {"Red": "#F0433A", "Blue": "#3A7BFF", "Yellow": "#FFD23F", "Green": "#3CCB5A",
                 "Purple": "#A24DF5", "Orange": "#FF8A1F"}
@@ -87,17 +87,17 @@ def button(name, caption, color, icon, pos, size, calls=(), amin=(0.5, 0.5), ama
 
 def end_panel(name, title, title_color, icon, card_color, again_name):
     # The restart buttons get their click from the round manager at start-up.
-    return ui(name, rect((0, 0), (1, 1)), [image([0.05, 0.05, 0.15, 0.45], "Square")], [
-        ui("Card", rect((0.5, 0), (0.5, 0), (0, 24), (600, 470), (0.5, 0)), [image(card_color, "Panel")], [
+    return ui(name, rect((0, 0), (1, 1)), [image([0.05, 0.05, 0.15, 0.2], "Square")], [
+        ui("Card", rect((0.5, 0), (0.5, 0), (0, 20), (600, 400), (0.5, 0)), [image(card_color, "Panel")], [
             ui("Ribbon", rect((0.5, 1), (0.5, 1), (0, 10), (500, 104), (0.5, 1)), [image(title_color, "Pill")],
                [label("Title", title, 56)]),
-            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -150), (100, 100)), [image("#FFD23F", icon)]),
-            label("TotalCoins", "Total Coins: 0", 32, (0.5, 1), (0.5, 1), (0, -228), (560, 42)),
-            label("CollectedCoins", "Collected Coins: 0", 28, (0.5, 1), (0.5, 1), (0, -268), (560, 38), "#FFF3B0"),
-            button(again_name, "Play Again", "#2FCC4A", "Restart", (-140, 118), (260, 84), (), (0.5, 0), (0.5, 0)),
-            button("HubButton", "Hub", "#2E6BFF", "Home", (140, 118), (260, 84), [call("LoadSceneByIndex", 1)],
+            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -135), (80, 80)), [image("#FFD23F", icon)]),
+            label("TotalCoins", "Total Coins: 0", 32, (0.5, 1), (0.5, 1), (0, -198), (560, 42)),
+            label("CollectedCoins", "Collected Coins: 0", 28, (0.5, 1), (0.5, 1), (0, -236), (560, 38), "#FFF3B0"),
+            button(again_name, "Play Again", "#2FCC4A", "Restart", (-140, 108), (260, 80), (), (0.5, 0), (0.5, 0)),
+            button("HubButton", "Hub", "#2E6BFF", "Home", (140, 108), (260, 80), [call("LoadSceneByIndex", 1)],
                    (0.5, 0), (0.5, 0)),
-            button("SkipButton", "Skip Level", "#FF8A1F", "Skip", (0, 40), (340, 70), [call("SkipLevel")],
+            button("SkipButton", "Skip Level", "#FF8A1F", "Skip", (0, 38), (340, 62), [call("SkipLevel")],
                    (0.5, 0), (0.5, 0)),
         ]),
     ], active=False)
@@ -182,14 +182,14 @@ def podium():
     points = []
     for i, (x, h, mat) in enumerate(steps):
         children.append(box("Step%d" % (i + 1), [x, h / 2.0, 0], [2.6, h, 2.6], mat, collider=False))
-        children.append({"name": "Spot%d" % (i + 1), "position": [x, h, 0], "rotation": [0, 0, 0]})
+        children.append({"name": "Spot%d" % (i + 1), "position": [x, h, 0], "rotation": [0, 180, 0]})
         points.append("Podium/Spot%d" % (i + 1))
     children.append({"name": "LineUp", "components": [{
         "type": "NPCSpawner", "npcPrefabs": [{"template": "RBDisplayBot%d" % i} for i in (1, 2, 3)],
         "spawnPoints": points, "minPosition": 1, "maxPosition": 100000}]})
     for i, col in enumerate(["#FF4F8B", "#FFE02E", "#2FCC4A", "#3A7BFF", "#A24DF5"]):
         x = -7 + i * 3.5
-        children.append(box("Balloon%d" % i, [x, 5.5 + (i % 2), -2.5], [1.2, 1.5, 1.2], col, collider=False, mesh="Sphere"))
+        children.append(box("Balloon%d" % i, [x, 5.5 + (i % 2), 2.5], [1.2, 1.5, 1.2], col, collider=False, mesh="Sphere"))
     return {"name": "Podium", "position": [0, 0, PODIUM_Z], "children": children}
 
 
@@ -259,8 +259,8 @@ def scene():
          "components": [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 400},
                         {"type": "FollowCamera", "target": "Player", "offset": [0, 17.0, -13.0],
                          "lookOffset": [0, 0, 3], "smoothTime": 0.15}]},
-        {"name": "WinCamera", "tag": "MainCamera", "active": False, "position": [0, 5.2, PODIUM_Z + 11],
-         "rotation": [12, 180, 0],
+        {"name": "WinCamera", "tag": "MainCamera", "active": False, "position": [0, 3.3, PODIUM_Z - 12.5],
+         "rotation": [14, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 50, "farClipPlane": 400}]},
         {"name": "Player", "tag": "Player", "layer": "Player", "position": [0, 1.0, -3.0],
          "components": [
