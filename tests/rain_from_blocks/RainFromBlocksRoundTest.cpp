@@ -14,6 +14,8 @@ namespace {
 
 // The matchmaking screen in front of the round closes at once: these runs time the round itself.
 constexpr const char* kNoMatchmaking = "--set FakeConnectingScreen.waitTime=0";
+// Every frame's screen, laid out at phone and desktop sizes in both orientations.
+constexpr const char* kLayout = " --check-layout 640x360,1280x720,2560x1440,360x640,720x1280,1440x2560";
 
 using bf::testing::HarnessRun;
 using bf::testing::runFresh;
@@ -59,8 +61,10 @@ TEST(RainFromBlocksRound, TheAutopilotOutlastsEveryBotAndWins) {
         const std::string args = std::string("--scene 3 --online --autoplay ") + kNoMatchmaking + " --seed " + std::to_string(seed);
         // The whole round, and on into the hub: the autopilot takes the win panel's hub button.
         const auto log = dir / ("win" + std::to_string(seed) + ".log");
-        HarnessRun all = runFresh(dir, "win" + std::to_string(seed), args + " --seconds 85 --log-file " + log.string());
+        HarnessRun all =
+            runFresh(dir, "win" + std::to_string(seed), args + " --seconds 85 --log-file " + log.string() + kLayout);
         ASSERT_EQ(all.status, 0) << all.output;
+        EXPECT_EQ(all.dump["layoutProblems"], nlohmann::json::array()) << "lobby, play, win panel and the hub after it";
         std::ifstream in(log);
         const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const long long won = frameOf(lines, "Game Won! All NPCs destroyed, player alive!");
@@ -149,8 +153,9 @@ TEST(RainFromBlocksRound, StandingUnderTheRainLosesTheRound) {
     std::ofstream(script) << R"([{"t": 0.5, "axis": "Horizontal", "value": 1}, {"t": 0.85, "axis": "Horizontal", "value": 0}])";
     HarnessRun r = runFresh(dir, "loss",
                             std::string("--scene 3 --online --seconds 28 --seed 4 ") + kNoMatchmaking + " --input-script " + script.string() +
-                                " --set GameManagerRainingBlocks.initialSpawnInterval=0.5");
+                                " --set GameManagerRainingBlocks.initialSpawnInterval=0.5" + kLayout);
     ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.dump["layoutProblems"], nlohmann::json::array()) << "the game-over panel too";
     const nlohmann::json* m = manager(r);
     ASSERT_TRUE(m);
     EXPECT_EQ((*m)["lives"], 0);

@@ -49,8 +49,14 @@ def image(color, sprite="Rounded", raycast=False):
     return c
 
 
+# The screen layout rule (see the README): the canvas is at least 1280x720 units, turned in a
+# portrait window; panels anchored to the window's edges measure from a safe margin.
+SAFE = {"type": "SafeArea", "margin": 24}
+
+
 def text(value, size, color="#FFFFFF", align="MiddleCenter", outline=True, bold=True):
-    t = {"type": "Text", "text": value, "fontSize": size, "color": rgba(color), "alignment": align, "bold": bold}
+    t = {"type": "Text", "text": value, "fontSize": size, "color": rgba(color), "alignment": align, "bold": bold,
+         "wrap": False, "bestFit": True, "minFontSize": 16}
     if outline:
         t.update({"outline": True, "outlineColor": [0.1, 0.1, 0.2, 0.9], "outlineWidth": 2})
     return t
@@ -81,62 +87,65 @@ def button(name, caption, color, icon, pos, size, calls=(), amin=(0.5, 0.5), ama
     if calls:
         b["onClick"] = list(calls)
     return ui(name, rect(amin, amax, pos, size), [image(color, "Pill", raycast=True), b],
-              [ui("Icon", rect((0, 0.5), (0, 0.5), (46, 0), (50, 50)), [image("#FFFFFF", icon)]),
-               label("Label", caption, 32, pos=(22, 0))])
+              [ui("Icon", rect((0, 0.5), (0, 0.5), (40, 0), (44, 44)), [image("#FFFFFF", icon)]),
+               label("Label", caption, 32, pos=(30, 0), sz=(-76, -12))])
 
 
 def end_panel(name, title, title_color, icon, card_color, again_name):
-    # The restart buttons get their click from the round manager at start-up.
+    """A light dimming with a card along the bottom (the line-up shows above it): title ribbon,
+    icon and coin totals, and a row of three buttons. The restart button gets its click from the
+    round manager at start-up."""
     return ui(name, rect((0, 0), (1, 1)), [image([0.05, 0.05, 0.15, 0.2], "Square")], [
-        ui("Card", rect((0.5, 0), (0.5, 0), (0, 20), (600, 400), (0.5, 0)), [image(card_color, "Panel")], [
-            ui("Ribbon", rect((0.5, 1), (0.5, 1), (0, 10), (500, 104), (0.5, 1)), [image(title_color, "Pill")],
-               [label("Title", title, 56)]),
-            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -135), (80, 80)), [image("#FFD23F", icon)]),
-            label("TotalCoins", "Total Coins: 0", 32, (0.5, 1), (0.5, 1), (0, -198), (560, 42)),
-            label("CollectedCoins", "Collected Coins: 0", 28, (0.5, 1), (0.5, 1), (0, -236), (560, 38), "#FFF3B0"),
-            button(again_name, "Play Again", "#2FCC4A", "Restart", (-140, 108), (260, 80), (), (0.5, 0), (0.5, 0)),
-            button("HubButton", "Hub", "#2E6BFF", "Home", (140, 108), (260, 80), [call("LoadSceneByIndex", 1)],
+        ui("Card", rect((0.5, 0), (0.5, 0), (0, 0), (660, 300), (0.5, 0)), [image(card_color, "Panel"), SAFE], [
+            ui("Ribbon", rect((0.5, 1), (0.5, 1), (0, -14), (500, 90), (0.5, 1)), [image(title_color, "Pill")],
+               [label("Title", title, 54, sz=(-40, -16))]),
+            ui("Icon", rect((0.5, 1), (0.5, 1), (-240, -160), (70, 70)), [image("#FFD23F", icon)]),
+            label("TotalCoins", "Total Coins: 0", 30, (0.5, 1), (0.5, 1), (40, -138), (440, 40)),
+            label("CollectedCoins", "Collected Coins: 0", 26, (0.5, 1), (0.5, 1), (40, -180), (440, 34), "#FFF3B0"),
+            button(again_name, "Play Again", "#2FCC4A", "Restart", (-215, 60), (200, 80), (), (0.5, 0), (0.5, 0)),
+            button("HubButton", "Hub", "#2E6BFF", "Home", (0, 60), (200, 80), [call("LoadSceneByIndex", 1)],
                    (0.5, 0), (0.5, 0)),
-            button("SkipButton", "Skip Level", "#FF8A1F", "Skip", (0, 38), (340, 62), [call("SkipLevel")],
+            button("SkipButton", "Skip", "#FF8A1F", "Skip", (215, 60), (200, 80), [call("SkipLevel")],
                    (0.5, 0), (0.5, 0)),
         ]),
     ], active=False)
 
 
 def canvas():
-    hearts = ui("HeartCard", rect((0, 1), (0, 1), (20, -20), (220, 84), (0, 1)),
+    hearts = ui("HeartCard", rect((0, 1), (0, 1), (0, 0), (220, 84), (0, 1)),
                 [image([0.18, 0.2, 0.45, 0.9], "Pill")],
                 [ui("Heart%d" % (i + 1), rect((0, 0.5), (0, 0.5), (48 + 62 * i, 0), (56, 56)),
                     [image("#FF4F6A", "Heart")]) for i in range(3)])
-    alive = ui("AliveCard", rect((0, 1), (0, 1), (20, -114), (220, 70), (0, 1)),
+    alive = ui("AliveCard", rect((0, 1), (0, 1), (0, -94), (220, 70), (0, 1)),
                [image([0.93, 0.3, 0.25, 0.92], "Pill")],
-               [label("AliveText", "Alive: 21/21", 32)])
-    play = ui("GamePlayPanel", rect((0, 0), (1, 1)), [], [hearts, alive], active=False)
-    coin_bar = ui("CoinBar", rect((1, 1), (1, 1), (-20, -20), (250, 84), (1, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill")], [
-        ui("CoinIcon", rect((0, 0.5), (0, 0.5), (44, 0), (56, 56)), [image("#FFD23F", "Coin")]),
-        label("CoinText", "Coins: 0", 34, pos=(24, 0)),
-    ])
-    lobby = ui("LobbyPanel", rect((0.5, 1), (0.5, 1), (0, -120), (600, 170), (0.5, 1)), [image([0.18, 0.2, 0.45, 0.92], "Panel")], [
-        label("Title", "Waiting for players...", 42, (0, 1), (1, 1), (0, -45), (0, 60)),
-        label("NpcCounter", "Player Joined: 0/20", 38, (0, 0), (1, 0), (0, 50), (0, 56), "#FFE02E"),
-    ])
-    countdown = ui("CountdownPanel", rect((0.5, 0.5), (0.5, 0.5), (0, 140), (560, 140)), [image([0.93, 0.17, 0.17, 0.9], "Pill")], [
-        label("StartTimer", "Starting in: 5s", 60),
-    ], active=False)
-    hint = ui("Hint", rect((0.5, 0), (0.5, 0), (0, 40), (560, 60), (0.5, 0)), [image([0.05, 0.05, 0.15, 0.5], "Pill")],
-              [label("Text", "Dodge the falling blocks!", 30, color="#FFF3B0")])
+               [label("AliveText", "Alive: 21/21", 32, sz=(-30, -10))])
     controls = ui("Controls", rect((0, 0), (1, 1)), [], [
-        ui("Joystick", rect((0, 0), (0, 0), (180, 180), (250, 250)), [{"type": "TouchJoystick"}]),
-        ui("JumpButton", rect((1, 0), (1, 0), (-160, 160), (160, 160)),
+        ui("Joystick", rect((0, 0), (0, 0), (0, 0), (250, 250), (0, 0)), [{"type": "TouchJoystick"}]),
+        ui("JumpButton", rect((1, 0), (1, 0), (-10, 10), (160, 160), (1, 0)),
            [image([1.0, 0.55, 0.12, 0.9], "Circle", raycast=True), {"type": "TouchButton", "buttonName": "Jump"}],
-           [label("Label", "JUMP", 38)]),
+           [label("Label", "JUMP", 38, sz=(-40, -40))]),
     ])
+    # The controls belong to play: they go with the head-up display when the round ends.
+    play = ui("GamePlayPanel", rect((0, 0), (1, 1)), [SAFE], [hearts, alive, controls], active=False)
+    coin_bar = ui("CoinBar", rect((1, 1), (1, 1), (0, 0), (250, 84), (1, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill"), SAFE], [
+        ui("CoinIcon", rect((0, 0.5), (0, 0.5), (44, 0), (56, 56)), [image("#FFD23F", "Coin")]),
+        label("CoinText", "Coins: 0", 34, pos=(36, 0), sz=(-96, -12)),
+    ])
+    lobby = ui("LobbyPanel", rect((0.5, 1), (0.5, 1), (0, -100), (600, 160), (0.5, 1)),
+               [image([0.18, 0.2, 0.45, 0.92], "Panel"), SAFE], [
+        label("Title", "Waiting for players...", 42, (0, 1), (1, 1), (0, -45), (-40, 60)),
+        label("NpcCounter", "Player Joined: 0/20", 38, (0, 0), (1, 0), (0, 48), (-40, 54), "#FFE02E"),
+    ])
+    countdown = ui("CountdownPanel", rect((0.5, 0.5), (0.5, 0.5), (0, 60), (560, 140)),
+                   [image([0.93, 0.17, 0.17, 0.9], "Pill"), SAFE], [
+        label("StartTimer", "Starting in: 5s", 60, sz=(-60, -20)),
+    ], active=False)
     flight = ui("CoinFlight", rect((0, 0), (1, 1)), [
         {"type": "UIParticleEffect", "target": "Canvas/CoinBar/CoinIcon", "sprite": "Coin", "color": rgba("#FFD23F"),
          "particleCount": 8, "duration": 0.8}])
     return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
-                                              "referenceResolution": [1280, 720]}],
-            "children": [play, coin_bar, lobby, countdown, controls,
+                                              "screenMatchMode": "Expand", "referenceResolution": [1280, 720]}],
+            "children": [play, coin_bar, lobby, countdown,
                          end_panel("GameOverPanel", "Crushed!", "#EE2B2B", "HeartEmpty", [0.25, 0.2, 0.5, 0.97],
                                    "RestartButton"),
                          end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", [0.2, 0.35, 0.7, 0.97],
