@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/animation/Animator.h"
+#include "platform/engine/Behaviour.h"
 #include "platform/engine/Reflect.h"
 #include "platform/math/Vector3.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -15,7 +16,7 @@ namespace bf {
 /// point it can climb to, hops now and then (an animation only), tries to step aside when a falling
 /// block is above it, recovers when it has stood still too long, and is crushed by any touch of a
 /// falling block, counting itself out of the round on the way.
-class NPCNavigation : public Component {
+class NPCNavigation : public Behaviour {
     BF_COMPONENT(NPCNavigation)
 public:
     /// Taken from the bot's own object at creation.

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/engine/Behaviour.h"
 #include "platform/engine/Reflect.h"
 
 namespace bf {
@@ -8,7 +9,7 @@ namespace bf {
 /// Lines up a fixed set of display bots, one at each spawn point, with rank numbers that fall from
 /// the first point to the last and four distinct poses ("One" to "Four") for the first four bots
 /// drawn; later bots keep their default animation.
-class NPCSpawner : public Component {
+class NPCSpawner : public Behaviour {
     BF_COMPONENT(NPCSpawner)
 public:
     /// Display-bot templates.

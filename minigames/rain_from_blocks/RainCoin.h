@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/engine/Behaviour.h"
 #include "platform/engine/Reflect.h"
 
 namespace bf {
@@ -7,7 +8,7 @@ namespace bf {
 /// so this keeps its spinning picture and its pick-up volume at a fixed size in the world,
 /// hovering over the block's top. While the block it rides is still falling the coin is a ghost
 /// (see-through, nothing to pick up); once the block rests it turns solid.
-class RainCoin : public Component {
+class RainCoin : public Behaviour {
     BF_COMPONENT(RainCoin)
 public:
     /// The spinning picture (default: the first child).
