@@ -9,6 +9,7 @@
 #include "core/PlayerCollisionHandler.h"
 #include "minigames/color_floor/CubeColor.h"
 #include "minigames/rain_from_blocks/GameManagerRainingBlocks.h"
+#include "minigames/rain_from_blocks/LifeLostFlash.h"
 #include "minigames/rain_from_blocks/NPCNavigation.h"
 #include "minigames/rain_from_blocks/NPCSpawner.h"
 #include "minigames/rain_from_blocks/RainCoin.h"
@@ -304,6 +305,26 @@ TEST_F(RainFixture, ThreeHitsLoseTheRoundAndTheHeartsFollowTheLives) {
     frames(1);
     EXPECT_FALSE(m->player.get()) << "the player is gone";
     EXPECT_EQ(m->npcCounterInGame.get()->text, "Alive: 1/21") << "the bots are left, the player is not counted";
+}
+
+// Each lost life lights the red screen flash, which fades out again.
+TEST_F(RainFixture, ALostLifeFlashesTheScreenRed) {
+    GameManagerRainingBlocks* m = round();
+    m->npcs.emplace_back(engine->createObject("Bot"));
+    m->npcCount = 1;
+    GameObject* go = engine->createObject("HitFlash");
+    auto* img = go->addComponent<Image>();
+    auto* flash = go->addComponent<LifeLostFlash>();
+    frames(2);
+    EXPECT_EQ(img->color.a, 0.0f);
+    m->TriggerGameOver(player, engine->createObject("Block"));
+    frames(1);
+    EXPECT_GT(img->color.a, 0.4f);
+    frames(18);
+    EXPECT_GT(flash->alpha(), 0.0f);
+    EXPECT_LT(flash->alpha(), 0.3f);
+    frames(30);
+    EXPECT_EQ(img->color.a, 0.0f);
 }
 
 // The shove: onto a neighbouring column that has nothing stacked above it, standing on its top.

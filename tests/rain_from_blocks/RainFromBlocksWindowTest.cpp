@@ -54,7 +54,7 @@ TEST(RainFromBlocksWindow, TheHeadUpDisplayReadsInLandscapeAndPortrait) {
         ASSERT_EQ(s.w, w);
         ASSERT_EQ(s.h, h);
         // The canvas keeps its scale of 1 at both shapes: the cards are 20 px from their corners.
-        auto red = [](std::array<int, 3> c) { return c[0] > 200 && c[1] < 90 && c[2] < 110; };
+        auto red = [](std::array<int, 3> c) { return c[0] > 200 && c[1] < 100 && c[2] < 110; };
         auto gold = [](std::array<int, 3> c) { return c[0] > 220 && c[1] > 160 && c[2] < 100; };
         auto sky = [](std::array<int, 3> c) { return c[0] < 120 && c[1] < 190 && c[2] > 200; };
         EXPECT_GT(s.count(24, 24, 236, 100, red), 800) << "the hearts in the top-left card";

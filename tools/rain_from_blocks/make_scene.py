@@ -117,7 +117,7 @@ def canvas():
                 [ui("Heart%d" % (i + 1), rect((0, 0.5), (0, 0.5), (48 + 62 * i, 0), (56, 56)),
                     [image("#FF4F6A", "Heart")]) for i in range(3)])
     alive = ui("AliveCard", rect((0, 1), (0, 1), (0, -94), (220, 70), (0, 1)),
-               [image([0.93, 0.3, 0.25, 0.92], "Pill")],
+               [image([0.93, 0.3, 0.25, 1.0], "Pill")],
                [label("AliveText", "Alive: 21/21", 32, sz=(-30, -10))])
     controls = ui("Controls", rect((0, 0), (1, 1)), [], [
         ui("Joystick", rect((0, 0), (0, 0), (0, 0), (250, 250), (0, 0)), [{"type": "TouchJoystick"}]),
@@ -140,12 +140,14 @@ def canvas():
                    [image([0.93, 0.17, 0.17, 0.9], "Pill"), SAFE], [
         label("StartTimer", "Starting in: 5s", 60, sz=(-60, -20)),
     ], active=False)
+    flash = ui("HitFlash", rect((0, 0), (1, 1)), [image([0.95, 0.1, 0.15, 0.0], "Square"),
+                                                  {"type": "LifeLostFlash", "peakAlpha": 0.45, "fadeTime": 0.6}])
     flight = ui("CoinFlight", rect((0, 0), (1, 1)), [
         {"type": "UIParticleEffect", "target": "Canvas/CoinBar/CoinIcon", "sprite": "Coin", "color": rgba("#FFD23F"),
          "particleCount": 8, "duration": 0.8}])
     return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
                                               "screenMatchMode": "Expand", "referenceResolution": [1280, 720]}],
-            "children": [play, coin_bar, lobby, countdown,
+            "children": [flash, play, coin_bar, lobby, countdown,
                          end_panel("GameOverPanel", "Crushed!", "#EE2B2B", "HeartEmpty", [0.25, 0.2, 0.5, 0.97],
                                    "RestartButton"),
                          end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", [0.2, 0.35, 0.7, 0.97],
