@@ -1,6 +1,7 @@
 // Scene 3 in a real window under Xvfb, in landscape and in portrait: the round's head-up display
 // (the hearts, the alive counter, the coin bar) sits in its corners over the arena, whatever the
-// window's shape. The lobby and countdown are shortened so that blocks already rain.
+// window's shape. One bot joins at once and the countdown is cut short, so that play is on after a
+// few frames however fast the window runs; no block falls, so nothing can end the round.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -42,9 +43,9 @@ TEST(RainFromBlocksWindow, TheHeadUpDisplayReadsInLandscapeAndPortrait) {
         const auto png = dir / ("rain_" + size + ".png");
         const std::string cmd =
             "xvfb-run -a -s \"-screen 0 1280x1280x24\" " + std::string(BF_BINARY_DIR) +
-            "/brinkfall --scene 3 --size " + size + " --online --autoplay --seconds 3.5 --screenshot " + png.string() +
-            " --set FakeConnectingScreen.waitTime=0 --set GameManagerRainingBlocks.npcSpawnInterval=0.02"
-            " --set GameManagerRainingBlocks.startDelay=0.5 --set GameManagerRainingBlocks.initialSpawnInterval=0.6"
+            "/brinkfall --scene 3 --size " + size + " --online --autoplay --frames 40 --screenshot " + png.string() +
+            " --set FakeConnectingScreen.waitTime=0 --set GameManagerRainingBlocks.maxNpcCount=1"
+            " --set GameManagerRainingBlocks.startDelay=0.01 --set GameManagerRainingBlocks.initialSpawnInterval=1000"
             " --data-dir " + (dir / ("data" + size)).string() + " > " + (dir / "out.txt").string() + " 2>&1";
         ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
         Shot s;
