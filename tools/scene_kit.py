@@ -148,12 +148,27 @@ def player(pos, collision_handler=None):
     ]
     if collision_handler:
         comps.append(collision_handler)
+    skins, selector = skin_models("Player")
     comps += [
         {"type": "Animator", "controller": "Bot"},
-        {"type": "CharacterRenderer", "skin": 0, "number": 1, "footOffset": 1.0},
+        selector,
         {"type": "CFPlayerAnimation"},
     ]
-    return {"name": "Player", "tag": "Player", "layer": "Player", "position": list(pos), "components": comps}
+    return {"name": "Player", "tag": "Player", "layer": "Player", "position": list(pos), "components": comps,
+            "children": skins}
+
+
+SKIN_COUNT = 8  # the character skins; the shop sells them and every player wears the stored one
+
+
+def skin_models(owner_path, foot_offset=1.0, number=1):
+    """A character carrying every skin as a child, and the selector that shows the stored one (it
+    also takes the animator on `owner_path`)."""
+    children = [{"name": "Skin%d" % n, "active": n == 0, "components": [
+        {"type": "CharacterRenderer", "skin": n, "number": number, "footOffset": foot_offset}]} for n in range(SKIN_COUNT)]
+    selector = {"type": "PlayerSelector", "players": ["%s/Skin%d" % (owner_path, n) for n in range(SKIN_COUNT)],
+                "animator": owner_path}
+    return children, selector
 
 
 def sounds(music):
