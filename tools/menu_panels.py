@@ -6,7 +6,7 @@ panels), the panels themselves (`shop_panel`, `daily_panel`, `rate_panel`, `sett
 shop's 3D preview (`shop_stage`) and its opener (`shop_trigger`).
 Python 3, standard library only.
 """
-from scene_kit import call, icon_button, image, label, rect, rgba, ui
+from scene_kit import SAFE, call, canvas, icon_button, image, label, rect, rgba, ui
 
 # Skin number, name (the character model's), price, body colour for the tile's icon.
 SKINS = [
@@ -52,51 +52,60 @@ def pill_button(name, caption, colour, icon, pos, size, calls, amin=(0.5, 0), am
                                                   {"type": "Button", "onClick": calls + [sound_click()]}], children)
 
 
-def panel_buttons(base):
-    """A row of round buttons along the top, right of the corner button, that open the panels under
-    `base` (e.g. "Canvas"); the shop opens through the scene's ShopTrigger."""
-    entries = [("ShopButton", "#FF8A1F", "Cart", "SHOP", "%s/ShopPanel" % base),
-               ("DailyButton", "#2FCC4A", "Gift", "DAILY", "%s/DailyReward/DailyRewardPanel" % base),
-               ("RateButton", "#FFB81A", "Star", "RATE", "%s/RateUsPanel" % base),
-               ("SettingsButton", "#6B7A99", "Gear", "SETTINGS", "%s/SettingsPanel" % base)]
+def frame(name, colour, thickness=5, active=False):
+    """A highlight round a tile's edges, made of four bars, so it covers none of the tile's content."""
+    t = thickness
+    bars = [("Top", (0, 1), (1, 1), (0, 0), (0, t), (0.5, 1)), ("Bottom", (0, 0), (1, 0), (0, 0), (0, t), (0.5, 0)),
+            ("Left", (0, 0), (0, 1), (0, 0), (t, -2 * t), (0, 0.5)), ("Right", (1, 0), (1, 1), (0, 0), (t, -2 * t), (1, 0.5))]
+    return ui(name, rect((0, 0), (1, 1)), [], [ui(n, rect(a, b, p, sz, pv), [image(colour, "Square")])
+                                             for n, a, b, p, sz, pv in bars], active=active)
+
+
+def panel_buttons(side="left", top=-250):
+    """A column of round buttons at the window's left or right edge, from `top` down, that open the
+    panels; the shop opens through the scene's ShopTrigger."""
+    entries = [("ShopButton", "#FF8A1F", "Cart", "SHOP", None),
+               ("DailyButton", "#2FCC4A", "Gift", "DAILY", "DailyCanvas/DailyReward/DailyRewardPanel"),
+               ("RateButton", "#FFB81A", "Star", "RATE", "RateCanvas/RateUsPanel"),
+               ("SettingsButton", "#6B7A99", "Gear", "SETTINGS", "SettingsCanvas/SettingsPanel")]
+    size, step = 72, 80
+    x_anchor = 0 if side == "left" else 1
     buttons = []
     for k, (name, colour, icon, caption, target) in enumerate(entries):
-        calls = [show(target)]
-        if name == "ShopButton":
-            calls = [call("ShopTrigger", "OpenShopScript", "OnShop")]
-        buttons.append(icon_button(name, colour, icon, (k * 94, 0), 84, calls + [sound_click()], (0, 1), (0, 1), (0, 1),
-                                   caption=caption))
-    return ui("PanelButtons", rect((0, 1), (0, 1), (116, -20), (4 * 94, 84), (0, 1)), [], buttons)
+        calls = [call("ShopTrigger", "OpenShopScript", "OnShop")] if target is None else [show(target)]
+        # Icons alone: a cart, a gift, a star and a gear read at a glance, and no caption gets squeezed.
+        buttons.append(icon_button(name, colour, icon, (0, -k * step), size, calls + [sound_click()],
+                                   (0.5, 1), (0.5, 1), (0.5, 1)))
+    return ui("PanelButtons", rect((x_anchor, 1), (x_anchor, 1), (0, top), (size, 4 * step), (x_anchor, 1)),
+              [SAFE], buttons)
 
 
 def shop_canvas():
     """The shop on a canvas of its own, so that opening it can hide the scene's game canvas."""
-    return {"name": "ShopCanvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
-                                                  "referenceResolution": [1280, 720], "sortingOrder": 5}],
-            "children": [shop_panel("ShopCanvas")]}
+    return canvas([shop_panel("ShopCanvas")], order=5, name="ShopCanvas")
 
 
 def shop_panel(base):
     """The skin list over the bottom of the screen; the preview model shows above it."""
     tiles = []
-    w, h, gap = 150, 128, 12
+    w, h, gap = 148, 124, 10
     for n, name, price, colour in SKINS:
         col, row = n % 4, n // 4
         x = (col - 1.5) * (w + gap)
         y = (0.5 - row) * (h + gap)
         tiles.append(ui("Skin%d" % n, rect((0.5, 0.5), (0.5, 0.5), (x, y), (w, h)), [
-            image([1, 1, 1, 0.95], "Rounded", raycast=True),
+            image([1, 1, 1, 0.97], "Rounded", raycast=True),
             {"type": "Button", "onClick": [sound_click()]}], [
-            ui("Outline", rect((0, 0), (1, 1), (0, 0), (10, 10)), [image("#FFD23F", "Rounded")], active=False),
-            ui("Face", rect((0, 0), (1, 1)), [image([1, 1, 1, 1], "Rounded")]),
-            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -42), (64, 64)), [image(colour, "Circle")], [
-                ui("Eyes", rect((0.5, 0.5), (0.5, 0.5), (0, 6), (30, 10)), [image("#262633", "Pill")])]),
-            label("Name", name, 22, (0, 0), (1, 0), (0, 40), (0, 26), "#303048"),
-            ui("Price", rect((0, 0), (1, 0), (0, 16), (0, 24)), [], [
-                ui("Coin", rect((0.5, 0.5), (0.5, 0.5), (-30, 0), (22, 22)), [image("#FFD23F", "Coin")]),
-                label("Value", "FREE" if price == 0 else str(price), 20, pos=(10, 0), color="#FF8A1F")]),
-            ui("Lock", rect((1, 1), (1, 1), (-22, -22), (34, 34)), [image("#4A4F63", "Lock")]),
-            ui("Tick", rect((0, 1), (0, 1), (22, -22), (34, 34)), [image("#2FCC4A", "Check")], active=False),
+            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -8), (56, 56), (0.5, 1)), [image(colour, "Circle")], [
+                ui("Eyes", rect((0.5, 0.5), (0.5, 0.5), (0, 6), (28, 10)), [image("#262633", "Pill")])]),
+            label("Name", name, 20, (0, 1), (1, 1), (0, -78), (-16, 24), "#303048"),
+            ui("Price", rect((0, 0), (1, 0), (0, 18), (0, 24)), [], [
+                ui("Coin", rect((0.5, 0.5), (0.5, 0.5), (-34, 0), (20, 20)), [image("#FFD23F", "Coin")]),
+                label("Value", "FREE" if price == 0 else str(price), 20, (0.5, 0.5), (0.5, 0.5), (12, 0), (64, 24),
+                      "#FF8A1F")]),
+            ui("Lock", rect((0, 1), (0, 1), (8, -8), (26, 26), (0, 1)), [image("#4A4F63", "Lock")]),
+            ui("Tick", rect((1, 1), (1, 1), (-8, -8), (26, 26), (1, 1)), [image("#2FCC4A", "Check")], active=False),
+            frame("Outline", "#FFB81A"),
         ]))
     items = [{"button": "%s/ShopPanel/Card/Grid/Skin%d" % (base, n),
               "player": "ShopStage/Preview%d" % n,
@@ -105,10 +114,10 @@ def shop_panel(base):
               "lockObj": "%s/ShopPanel/Card/Grid/Skin%d/Lock" % (base, n),
               "price": price} for n, _, price, _ in SKINS]
     buy = pill_button("BuyButton", "BUY:0", "#2FCC4A", "Coin", (0, 22), (300, 84), [], font=36)
-    card = ui("Card", rect((0.5, 0), (0.5, 0), (0, 16), (720, 430), (0.5, 0)), [image(CARD, "Panel")], [
+    card = ui("Card", rect((0.5, 0), (0.5, 0), (0, 0), (660, 520), (0.5, 0)), [image(CARD, "Panel"), SAFE], [
         ribbon("SHOP", "#FF8A1F", 360),
         close_button([call("ShopTrigger", "OpenShopScript", "OffShop")]),
-        ui("Grid", rect((0.5, 0.5), (0.5, 0.5), (0, 18), (4 * (w + gap), 2 * (h + gap))), [], tiles),
+        ui("Grid", rect((0.5, 0.5), (0.5, 0.5), (0, -10), (4 * (w + gap), 2 * (h + gap))), [], tiles),
         buy,
     ])
     return ui("ShopPanel", rect((0, 0), (1, 1)), [
@@ -132,49 +141,57 @@ def shop_stage(pos, camera_pos=None):
             {"type": "Animator", "controller": "Bot"},
             {"type": "CharacterRenderer", "skin": n, "number": -1},
             {"type": "Animation", "clip": "SHOP_Turntable", "playAutomatically": True}]})
-    cx, cy, cz = camera_pos if camera_pos else (0, 2.6, -5.2)
+    # The camera looks a little below the model, so the model stands in the top part of the view,
+    # above the shop's card, in landscape as in portrait.
+    cx, cy, cz = camera_pos if camera_pos else (0, 1.3, -6.0)
     return [{"name": "ShopStage", "position": [x, y, z], "children": children},
             {"name": "ShopCamera", "tag": "MainCamera", "active": False, "position": [x + cx, y + cy, z + cz],
-             "rotation": [8, 0, 0], "components": [{"type": "Camera", "fieldOfView": 40, "depth": 5,
+             "rotation": [13, 0, 0], "components": [{"type": "Camera", "fieldOfView": 40, "depth": 5,
                                                     "farClipPlane": 80}]}]
 
 
-def daily_panel(base):
+def daily_panel(base, coin_target="Canvas/CoinBar/CoinIcon"):
     slots = []
-    w, gap = 118, 12
+    w, h, gap = 132, 150, 12
     for i, (amount, icon) in enumerate(DAYS):
-        x = (i - 3) * (w + gap)
-        slots.append(ui("Day%d" % (i + 1), rect((0.5, 0.5), (0.5, 0.5), (x, 10), (w, 176)),
-                        [image([1, 1, 1, 0.95], "Rounded")], [
-            ui("Available", rect((0, 0), (1, 1), (0, 0), (12, 12)), [image("#FFE02E", "Rounded")], active=False),
-            ui("Face", rect((0, 0), (1, 1)), [image([1, 1, 1, 1], "Rounded")]),
-            label("Title", "DAY %d" % (i + 1), 22, (0, 1), (1, 1), (0, -22), (0, 30), "#303048"),
-            ui("Icon", rect((0.5, 0.5), (0.5, 0.5), (0, 4), (58, 58)), [image("#FFD23F" if icon == "Coin" else
-                                                                            "#FF7BC8", icon)]),
-            label("Amount", amount, 20, (0, 0), (1, 0), (0, 26), (0, 28), "#FF8A1F"),
-            ui("Claimed", rect((0, 0), (1, 1)), [image([0.1, 0.55, 0.2, 0.8], "Rounded")], [
-                ui("Check", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (64, 64)), [image("#FFFFFF", "Check")])],
-               active=False),
-            ui("Burst", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (150, 150)), [
-                image("#FFE02E", "Star"),
-                {"type": "Animation", "clip": "MENU_Burst", "playAutomatically": True}], active=False),
+        row, col = i // 4, i % 4
+        per_row = 4 if row == 0 else 3
+        x = (col - (per_row - 1) / 2) * (w + gap)
+        y = (0.5 - row) * (h + gap)
+        coin_day = icon == "Coin"
+        slots.append(ui("Day%d" % (i + 1), rect((0.5, 0.5), (0.5, 0.5), (x, y), (w, h)),
+                        [image([1, 1, 1, 0.97], "Rounded")], [
+            label("Title", "DAY %d" % (i + 1), 22, (0, 1), (1, 1), (0, -21), (-16, 28), "#303048"),
+            ui("Icon", rect((0.5, 0.5), (0.5, 0.5), (0, 6), (54, 54)), [image("#FFD23F" if coin_day else "#FF7BC8", icon)], [
+                # Claimed: a tick over the day's picture.
+                ui("Claimed", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (50, 50)), [image("#2FCC4A", "Circle")], [
+                    ui("Check", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (34, 34)), [image("#FFFFFF", "Check")])],
+                   active=False)]),
+            label("Amount", amount, 20, (0, 0), (1, 0), (0, 22), (-16, 26), "#FF8A1F"),
+            frame("Available", "#FFB81A", thickness=6),
+            # The claim effect: coins (or stars) fly from the day to the coin count.
+            ui("Burst", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (60, 60)), [
+                {"type": "UIParticleEffect", "target": coin_target, "sprite": "Coin" if coin_day else "Star",
+                 "color": rgba("#FFD23F"), "particleCount": 10, "duration": 0.9, "playOnEnable": True,
+                 "useUnscaledTime": True}], active=False),
         ]))
     panel = "%s/DailyReward/DailyRewardPanel" % base
     paths = ["%s/Card/Slots/Day%d" % (panel, i + 1) for i in range(7)]
-    card = ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, -10), (980, 470)), [image(CARD, "Panel")], [
-        ribbon("DAILY REWARD", "#2FCC4A", 560),
+    icons = [p + "/Icon" for p in paths]
+    card = ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, -10), (660, 630)), [image(CARD, "Panel")], [
+        ribbon("DAILY REWARD", "#2FCC4A", 460),
         close_button([hide(panel)]),
-        ui("Slots", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (7 * (w + gap), 190)), [], slots),
-        ui("TimerCard", rect((0.5, 0), (0.5, 0), (-190, 40), (320, 70), (0.5, 0)), [image([0.1, 0.15, 0.4, 0.9], "Pill")], [
-            label("Caption", "NEXT IN", 22, (0, 0), (0.45, 1), (0, 0), (0, 0), "#DDE8FF"),
-            label("Timer", "00H 00M", 32, (0.4, 0), (1, 1), (0, 0), (0, 0), "#FFE02E")]),
-        pill_button("ClaimButton", "CLAIM", "#FF8A1F", "Gift", (170, 40), (300, 80), [], font=38),
+        ui("Slots", rect((0.5, 0.5), (0.5, 0.5), (0, 20), (4 * (w + gap), 2 * (h + gap))), [], slots),
+        ui("TimerCard", rect((0.5, 0), (0.5, 0), (-150, 30), (270, 70), (0.5, 0)), [image([0.1, 0.15, 0.4, 0.9], "Pill")], [
+            label("Caption", "NEXT IN", 22, (0, 0), (0.42, 1), (0, 0), (-12, 0), "#DDE8FF"),
+            label("Timer", "00H 00M", 30, (0.42, 0), (1, 1), (0, 0), (-12, 0), "#FFE02E")]),
+        pill_button("ClaimButton", "CLAIM", "#FF8A1F", "Gift", (150, 30), (270, 80), [], font=36),
     ])
     # The component lives on an always-active holder, so that it can open its panel by itself.
     return ui("DailyReward", rect((0, 0), (1, 1)), [
         {"type": "DailyRewardPanel", "rewardPanel": panel,
          "claimButton": panel + "/Card/ClaimButton",
-         "rewardBackgrounds": paths, "claimedRewardObjects": [p + "/Claimed" for p in paths],
+         "rewardBackgrounds": paths, "claimedRewardObjects": [p + "/Claimed" for p in icons],
          "availableRewardObjects": [p + "/Available" for p in paths],
          "timerText": panel + "/Card/TimerCard/Timer",
          "rewardParticles": [p + "/Burst" for p in paths]}], [
@@ -185,16 +202,16 @@ def daily_panel(base):
 def rate_panel(base, store_url):
     stars = []
     for i in range(5):
-        stars.append(ui("Star%d" % (i + 1), rect((0.5, 0.5), (0.5, 0.5), ((i - 2) * 118, -10), (104, 104)), [
+        stars.append(ui("Star%d" % (i + 1), rect((0.5, 0.5), (0.5, 0.5), ((i - 2) * 112, -10), (100, 100)), [
             image([1, 1, 1, 0.9], "StarEmpty", raycast=True),
             {"type": "Button", "onClick": [call("%s/RateUsPanel" % base, "RateUsPanel", "OnStarClick", i), sound_click()]}], [
             {"name": "Filled", "scale": [0, 0, 0], "components": [rect((0, 0), (1, 1)), image("#FFD23F", "Star")]}]))
-    card = ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, -10), (720, 420)), [image(CARD, "Panel")], [
+    card = ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, -10), (660, 420)), [image(CARD, "Panel")], [
         ribbon("RATE US", "#FFB81A", 420),
         close_button([hide("%s/RateUsPanel" % base)]),
-        label("Question", "Enjoying Brinkfall? Tap a star!", 32, (0, 1), (1, 1), (0, -140), (0, 44)),
-        ui("Stars", rect((0.5, 0.5), (0.5, 0.5), (0, -30), (600, 120)), [], stars),
-        label("Thanks", "Your rating helps us make the game better.", 22, (0, 0), (1, 0), (0, 50), (0, 30), "#DDE8FF"),
+        label("Question", "Enjoying Brinkfall? Tap a star!", 32, (0, 1), (1, 1), (0, -140), (-40, 44)),
+        ui("Stars", rect((0.5, 0.5), (0.5, 0.5), (0, -30), (580, 120)), [], stars),
+        label("Thanks", "Your rating helps us make the game better.", 22, (0, 0), (1, 0), (0, 50), (-40, 30), "#DDE8FF"),
     ])
     return ui("RateUsPanel", rect((0, 0), (1, 1)), [
         image(DIM, "Square", raycast=True), {"type": "PanelSwitch"},
@@ -206,12 +223,12 @@ def settings_panel(base, privacy_url):
     def row(name, icon, caption, y):
         return ui(name + "Row", rect((0.5, 0.5), (0.5, 0.5), (0, y), (600, 90)), [], [
             ui("Icon", rect((0, 0.5), (0, 0.5), (40, 0), (60, 60)), [image("#FFFFFF", icon)]),
-            label("Caption", caption, 30, (0, 0.5), (0, 0.5), (150, 0), (140, 44)),
-            ui(name + "Slider", rect((0, 0.5), (0, 0.5), (420, 0), (340, 40)), [
+            label("Caption", caption, 30, (0, 0.5), (0, 0.5), (145, 0), (130, 44)),
+            ui(name + "Slider", rect((0, 0.5), (0, 0.5), (410, 0), (330, 40)), [
                 {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 1,
                  "backgroundColor": [1, 1, 1, 0.35], "fillColor": rgba("#FFD23F"), "handleColor": [1, 1, 1, 1]}]),
         ])
-    card = ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, -10), (720, 460)), [image(CARD, "Panel")], [
+    card = ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, -10), (660, 460)), [image(CARD, "Panel")], [
         ribbon("SETTINGS", "#6B7A99", 440),
         close_button([hide("%s/SettingsPanel" % base)]),
         row("Music", "Music", "MUSIC", 60),
@@ -226,10 +243,12 @@ def settings_panel(base, privacy_url):
          "privacyPolicyUrl": privacy_url}], [card], active=False)
 
 
-def panels(base, store_url="market://details?id=com.brinkfall.game",
-           privacy_url="https://brinkfall.example/privacy"):
-    """The daily reward, rate-us and settings panels for the canvas at `base`, in drawing order."""
-    return [daily_panel(base), rate_panel(base, store_url), settings_panel(base, privacy_url)]
+def panels(store_url="market://details?id=com.brinkfall.game", privacy_url="https://brinkfall.example/privacy"):
+    """The daily reward, rate-us and settings panels, each on a canvas of its own over the screen's
+    (a panel covers the screen while it is open; it is not part of the screen's layout)."""
+    return [canvas([daily_panel("DailyCanvas")], order=6, name="DailyCanvas"),
+            canvas([rate_panel("RateCanvas", store_url)], order=7, name="RateCanvas"),
+            canvas([settings_panel("SettingsCanvas", privacy_url)], order=8, name="SettingsCanvas")]
 
 
 def shop_trigger(player_camera, player_controller, game_canvas, pos=None, size=(3, 3, 3)):
@@ -254,7 +273,4 @@ def clips():
     return {
         "SHOP_Turntable": {"name": "SHOP_Turntable", "length": 6, "loop": True, "curves": [
             {"property": "rotation", "keys": [[0, [0, 180, 0]], [3, [0, 360, 0]], [6, [0, 540, 0]]]}]},
-        "MENU_Burst": {"name": "MENU_Burst", "length": 0.6, "loop": False, "curves": [
-            {"property": "scale", "interpolation": "smooth",
-             "keys": [[0, [0, 0, 1]], [0.3, [1.4, 1.4, 1]], [0.6, [1, 1, 1]]]}]},
     }

@@ -35,7 +35,9 @@ def image(color, sprite="Rounded", raycast=False, **extra):
 
 
 def text(value, size, color="#FFFFFF", align="MiddleCenter", outline=True, bold=True):
-    t = {"type": "Text", "text": value, "fontSize": size, "color": colour(color), "alignment": align, "bold": bold}
+    # Best fit: a longer value shrinks instead of being cut off (the screen layout rule).
+    t = {"type": "Text", "text": value, "fontSize": size, "color": colour(color), "alignment": align, "bold": bold,
+         "wrap": False, "bestFit": True, "minFontSize": min(14, size)}
     if outline:
         t.update({"outline": True, "outlineColor": OUTLINE, "outlineWidth": 2})
     return t
@@ -102,9 +104,15 @@ def controls():
     ])
 
 
-def canvas(children, order=0):
-    return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
-                                              "referenceResolution": [1280, 720], "sortingOrder": order}],
+SAFE = {"type": "SafeArea", "margin": 24}  # on every panel anchored to the window's edges
+
+
+def canvas(children, order=0, name="Canvas"):
+    """A screen canvas with the Expand rule: never smaller than 1280x720 units in landscape, 720x1280
+    in portrait; a bigger or differently shaped window only adds room."""
+    return {"name": name, "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
+                                          "screenMatchMode": "Expand", "referenceResolution": [1280, 720],
+                                          "sortingOrder": order}],
             "children": list(children)}
 
 

@@ -156,8 +156,7 @@ def hud():
     hint = ui("Hint", rect((0.5, 1), (0.5, 1), (0, -124), (520, 60), (0.5, 1)), [image([0.18, 0.2, 0.45, 0.85], "Pill")], [
         label("Text", "Walk into a portal to play!", 30, color="#FFFFFF"),
     ])
-    return canvas([hint, top_left, coin_bar("0"), menu_panels.panel_buttons("Canvas"), controls()] +
-                  menu_panels.panels("Canvas"))
+    return canvas([hint, top_left, coin_bar("0"), menu_panels.panel_buttons("right", -104), controls()])
 
 
 def scene():
@@ -194,6 +193,7 @@ def scene():
     objects += decorations()
     objects.append(hud())
     # The shop booth by the square's west side: walking in opens the shop.
+    objects += menu_panels.panels()
     objects.append(menu_panels.shop_canvas())
     objects += menu_panels.shop_stage((70, 0, 0))
     objects.append(menu_panels.shop_trigger("PlayerCamera", "Player", "Canvas", pos=SHOP_POS, size=(3, 3, 3)))

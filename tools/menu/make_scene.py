@@ -122,9 +122,9 @@ def hud():
     ])
     exit_button = icon_button("ExitButton", "#EE2B2B", "Close", (20, -20), 84,
                               [call(MENU, "MainMenuManager", "ExitPanel")], (0, 1), (0, 1), (0, 1))
-    return canvas([title, exit_button, coin_bar("0"), menu_panels.panel_buttons("Canvas"),
+    return canvas([title, exit_button, coin_bar("0"), menu_panels.panel_buttons("left", -250),
                    ui("Pages", rect((0, 0), (1, 1)), [], [home_page(), games_page()]),
-                   tab_bar()] + menu_panels.panels("Canvas") + [loading_panel()])
+                   tab_bar()] + [loading_panel()])
 
 
 def hero():
@@ -180,6 +180,7 @@ def scene():
     objects += stage()
     objects.append(hud())
     # The shop: its own canvas, the preview stage away from the menu's view, and its opener.
+    objects += menu_panels.panels()
     objects.append(menu_panels.shop_canvas())
     objects += menu_panels.shop_stage((40, 0, 0))
     objects.append(menu_panels.shop_trigger("MenuCamera", "Hero", "Canvas"))
