@@ -13,7 +13,7 @@ class Text;
 /// The seven-day reward calendar: one reward becomes due 24 hours after the previous claim (at once
 /// on a fresh install) by the device's local clock; claiming marks the day and the next day waits.
 /// After day 7 the cycle starts again. The claim moment and the day index are stored.
-class DailyRewardPanel : public Component {
+class DailyRewardPanel : public Behaviour {
     BF_COMPONENT(DailyRewardPanel)
 public:
     static constexpr const char* LastClaimTimeKey = "LastClaimTime";

@@ -5,7 +5,7 @@ namespace bf {
 
 /// The shop's trigger volume in the world: the player walking in opens the shop (controls and the
 /// player's camera off, the shop camera on); OffShop closes it again.
-class OpenShopScript : public Component {
+class OpenShopScript : public Behaviour {
     BF_COMPONENT(OpenShopScript)
 public:
     Handle<GameObject> ShopPanel;

@@ -10,7 +10,7 @@ namespace bf {
 /// in one after another; until the player has rated, the fifth star pulses. A tap stores the
 /// rating; 4 or 5 stars also open the store page. The stars are redrawn and the panel closes.
 /// Everything runs on real time, so it works while the game is paused.
-class RateUsPanel : public Component {
+class RateUsPanel : public Behaviour {
     BF_COMPONENT(RateUsPanel)
 public:
     /// The five star buttons, left to right; each one's first child is its filled star.

@@ -10,7 +10,7 @@ class Slider;
 
 /// The settings panel: music and effect volume sliders, stored and flushed on every change and
 /// applied at once through the sound service, and the privacy-policy button.
-class SettingsPanel : public Component {
+class SettingsPanel : public Behaviour {
     BF_COMPONENT(SettingsPanel)
 public:
     static constexpr const char* MusicVolumeKey = "MusicVolume";

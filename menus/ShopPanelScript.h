@@ -35,7 +35,7 @@ struct Codec<PlayerItem> {
 /// The skin shop: tapping a skin previews it (and wears it when owned), the buy button buys the
 /// previewed skin when the stored coins allow and wears it. Ownership and the worn skin are stored
 /// at once on every change; the coin labels of the menu and the hub follow.
-class ShopPanelScript : public Component {
+class ShopPanelScript : public Behaviour {
     BF_COMPONENT(ShopPanelScript)
 public:
     static inline Handle<ShopPanelScript> Instance;
