@@ -9,10 +9,11 @@ Python 3, standard library only.
 from scene_kit import SAFE, call, canvas, icon_button, image, label, rect, rgba, ui
 
 # Skin number, name (the character model's), price, body colour for the tile's icon.
+# A round brings a few coins and a daily reward a hundred or more, so the first skins come quickly.
 SKINS = [
-    (0, "Sunny", 0, "#FFCE2E"), (1, "Berry", 100, "#FF70A6"), (2, "Minty", 200, "#54D68C"),
-    (3, "Ocean", 300, "#428CFF"), (4, "Tangerine", 500, "#FF8C26"), (5, "Grape", 750, "#9A66F2"),
-    (6, "Coal", 1000, "#484A5C"), (7, "Snow", 1500, "#F4F6FC"),
+    (0, "Sunny", 0, "#FFCE2E"), (1, "Berry", 2, "#FF70A6"), (2, "Minty", 10, "#54D68C"),
+    (3, "Ocean", 25, "#428CFF"), (4, "Tangerine", 50, "#FF8C26"), (5, "Grape", 100, "#9A66F2"),
+    (6, "Coal", 200, "#484A5C"), (7, "Snow", 300, "#F4F6FC"),
 ]
 DAYS = [("100", "Coin"), ("Shuffle", "Gift"), ("300", "Coin"), ("2 Skins", "Gift"), ("500", "Coin"),
         ("2 Shuffles", "Gift"), ("Jackpot", "Star")]
@@ -82,7 +83,7 @@ def panel_buttons(side="left", top=-250):
 
 def shop_canvas():
     """The shop on a canvas of its own, so that opening it can hide the scene's game canvas."""
-    return canvas([shop_panel("ShopCanvas")], order=5, name="ShopCanvas")
+    return canvas([shop_panel("ShopCanvas")], order=9, name="ShopCanvas")
 
 
 def shop_panel(base):
