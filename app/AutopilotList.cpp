@@ -4,6 +4,7 @@
 #include "minigames/color_floor/ColorFloorAutopilot.h"
 #include "minigames/falling_plates/FallingPlatesAutopilot.h"
 #include "minigames/parkour/ParkourAutopilot.h"
+#include "minigames/rain_from_blocks/RainFromBlocksAutopilot.h"
 
 namespace bf {
 
@@ -13,6 +14,7 @@ std::vector<std::unique_ptr<SceneAutopilot>> makeSceneAutopilots() {
     all.push_back(std::make_unique<MenuAutopilot>());
     all.push_back(std::make_unique<HubAutopilot>());
     all.push_back(std::make_unique<ColorFloorAutopilot>());
+    all.push_back(std::make_unique<RainFromBlocksAutopilot>());
     all.push_back(std::make_unique<FallingPlatesAutopilot>());
     all.push_back(std::make_unique<ParkourAutopilot>());
     return all;

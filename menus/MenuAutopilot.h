@@ -3,8 +3,8 @@
 
 namespace bf {
 
-/// Plays the start menu: after a short look at it, presses PLAY, which runs the loading bar into
-/// the hub.
+/// Plays the start menu: after a short look at it, claims the daily reward when one is offered and
+/// closes its panel, then presses PLAY, which runs the loading bar into the hub.
 class MenuAutopilot : public SceneAutopilot {
 public:
     const char* name() const override { return "MainMenu"; }
@@ -19,7 +19,11 @@ public:
     float lookTime = 1.0f;
 
 private:
+    bool takeDailyReward(AutopilotInput& in);
+
     double arrivedAt_ = -1.0;
+    double lastPanelPress_ = -1.0;
+    int claims_ = 0;
     bool pressed_ = false;
     int presses_ = 0;
 };

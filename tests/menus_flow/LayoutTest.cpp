@@ -25,7 +25,8 @@ struct Size {
 };
 const Size kSizes[] = {{640, 360}, {1280, 720}, {1920, 1080}, {2560, 1440}, {720, 1280}, {360, 640}, {1080, 1920}};
 
-// One screen state to check: the scene, what to show first, and the blocks that must not overlap.
+// One screen state to check: the scene, what to show first (as its buttons do), and the blocks that
+// must not overlap.
 struct ScreenState {
     const char* name;
     int scene;
@@ -37,11 +38,11 @@ const ScreenState kStates[] = {
     {"menu home", 0, {}, {"Canvas/Title", "Canvas/ExitButton", "Canvas/CoinBar", "Canvas/Pages/HomePage/PlayButton", "Canvas/Tabs"}},
     {"menu games",
      0,
-     {{"Canvas/Pages/HomePage", false}, {"Canvas/Pages/GamesPage", true}},
+     {{"Canvas/Pages/HomePage", false}, {"Canvas/Pages/GamesPage", true}, {"Canvas/PanelButtons", false}},
      {"Canvas/Title", "Canvas/ExitButton", "Canvas/CoinBar", "Canvas/Pages/GamesPage/Card", "Canvas/Tabs"}},
     {"menu game list",
      0,
-     {{"Canvas/Pages/HomePage", false}, {"Canvas/Pages/GamesPage", true}},
+     {{"Canvas/Pages/HomePage", false}, {"Canvas/Pages/GamesPage", true}, {"Canvas/PanelButtons", false}},
      {"Canvas/Pages/GamesPage/Card/Title", "Canvas/Pages/GamesPage/Card/List/Game2", "Canvas/Pages/GamesPage/Card/List/Game3",
       "Canvas/Pages/GamesPage/Card/List/Game4", "Canvas/Pages/GamesPage/Card/List/Game5",
       "Canvas/Pages/GamesPage/Card/List/Game6"}},

@@ -14,7 +14,8 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from scene_kit import (box, build_table, button, call, canvas, coin_bar, icon_button, image, label,  # noqa: E402
-                       merge_build_entry, merge_materials, rect, rgba, sky, sounds, text, ui, write)
+                       merge_build_entry, merge_materials, rect, rgba, skin_models, sky, sounds, text, ui, write)
+import menu_panels  # noqa: E402
 
 GAMES = [
     (2, "COLORED FLOOR", "#2FCC4A"),
@@ -41,6 +42,7 @@ def tab_bar():
             op = "Show" if j == i else "Hide"
             calls.append(switch("Canvas/Pages/%sPage" % TABS[j].title(), op))
             calls.append(switch("Canvas/Tabs/%sTab/Marker" % TABS[j].title(), op))
+        calls.append(switch("Canvas/PanelButtons", "Show" if name == "HOME" else "Hide"))
         tabs.append(ui("%sTab" % name.title(), rect((0.5, 0.5), (0.5, 0.5), (x, 0), (width, 76)),
                        [image("#FFD23F", "Pill", raycast=True), {"type": "Button", "onClick": calls}], [
                            # The selected tab also shows a marker, not only a darker label.
@@ -125,9 +127,19 @@ def hud():
     ])
     exit_button = icon_button("ExitButton", "#EE2B2B", "Close", (20, -20), 84,
                               [call(MENU, "MainMenuManager", "ExitPanel")], (0, 1), (0, 1), (0, 1))
-    return canvas([title, exit_button, coin_bar("0"),
+    # The panel buttons belong to the HOME tab: the game list takes their room in portrait.
+    panel_buttons = menu_panels.panel_buttons("left", -250)
+    panel_buttons["components"].append({"type": "PanelSwitch"})
+    return canvas([title, exit_button, coin_bar("0"), panel_buttons,
                    ui("Pages", rect((0, 0), (1, 1)), [], [home_page(), games_page()]),
                    tab_bar()])
+
+
+def hero():
+    """The player's character on the podium, wearing the stored skin."""
+    skins, selector = skin_models("Hero", foot_offset=0.0)
+    return {"name": "Hero", "position": [0, 0.6, 0], "rotation": [0, 180, 0], "components": [
+        {"type": "Animator", "controller": "Bot"}, selector], "children": skins}
 
 
 def stage():
@@ -136,9 +148,7 @@ def stage():
         box("Floor", [0, -0.5, 0], [60, 1, 60], "MENU_Floor"),
         box("Podium", [0, 0.3, 0], [3.2, 0.6, 3.2], "MENU_Podium", mesh="Cylinder", children=[
             box("Rim", [0, 0.52, 0], [1.06, 0.06, 1.06], "MENU_Rim", collider=False, mesh="Cylinder")]),
-        {"name": "Hero", "position": [0, 0.6, 0], "rotation": [0, 180, 0], "components": [
-            {"type": "Animator", "controller": "Bot"},
-            {"type": "CharacterRenderer", "skin": 0, "number": 1}]},
+        hero(),
         # A big coin beside the hero: gold, with a shine in the coin material the menu whitens.
         box("Coin", [2.3, 1.9, 0.4], [0.9, 0.12, 0.9], "MENU_CoinGold", collider=False, mesh="Cylinder",
             rotation=[90, 20, 0], children=[
@@ -180,6 +190,11 @@ def scene():
     objects += stage()
     objects.append(hud())
     objects.append(loading_panel())
+    # The shop: its own canvas, the preview stage away from the menu's view, and its opener.
+    objects += menu_panels.panels()
+    objects.append(menu_panels.shop_canvas())
+    objects += menu_panels.shop_stage((40, 0, 0))
+    objects.append(menu_panels.shop_trigger("MenuCamera", "Hero", "Canvas"))
     return {"name": "MainMenu", "objects": objects}
 
 
@@ -199,5 +214,8 @@ def materials():
 
 if __name__ == "__main__":
     merge_materials(materials())
+    merge_materials(menu_panels.materials())
+    for name, clip in menu_panels.clips().items():
+        write("assets/animations/%s.json" % name, clip)
     merge_build_entry(0, "MainMenu", "menu.json")
     write("assets/scenes/menu.json", scene())
