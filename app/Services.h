@@ -18,8 +18,9 @@ struct ServiceSetup {
 
 /// Adds every platform service (input, physics, navigation, animation, UI, audio, SDKs) to the engine.
 bool installServices(Engine& engine, const ServiceSetup& setup, std::string& error);
-/// Checks that a --set names a known component and setting.
-bool validateOverride(const SettingOverride& o, std::string& error);
+/// Checks that a --set names a known component and setting, and that its value suits the setting
+/// (type and range); object paths inside are resolved later, in each scene.
+bool validateOverride(Engine& engine, const SettingOverride& o, std::string& error);
 /// A stored value in its own JSON type (number or string).
 nlohmann::json storedValueJson(const StoredEntry& e);
 

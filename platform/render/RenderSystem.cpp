@@ -251,7 +251,10 @@ void RenderSystem::draw() {
     if (overlay) overlay(d.width(), d.height());
     d.ui().endFrame();
     if (!screenshotPath_.empty()) {
-        if (d.screenshot(screenshotPath_)) Log::info("Screenshot written to " + screenshotPath_);
+        if (d.screenshot(screenshotPath_)) {
+            ++screenshotsWritten_;
+            Log::info("Screenshot written to " + screenshotPath_);
+        }
         else Log::error("Screenshot could not be written to " + screenshotPath_);
         screenshotPath_.clear();
     }

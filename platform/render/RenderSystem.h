@@ -35,6 +35,8 @@ public:
 
     /// Writes a PNG of the window at the end of this frame.
     void requestScreenshot(const std::string& path) { screenshotPath_ = path; }
+    /// How many requested screenshots were written.
+    int screenshotsWritten() const { return screenshotsWritten_; }
     /// Called between the interface and the end of the UI frame (the ad overlay).
     std::function<void(int, int)> overlay;
     /// Extra lines drawn this frame (navigation debug drawing).
@@ -52,6 +54,7 @@ private:
     std::map<std::string, std::shared_ptr<Material>> materials_;
     RenderScene scene_;
     std::string screenshotPath_;
+    int screenshotsWritten_ = 0;
     bool frameOpen_ = false;
 };
 
