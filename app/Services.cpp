@@ -8,6 +8,7 @@
 #include "platform/engine/Reflect.h"
 #include "platform/engine/TypeInfo.h"
 #include "platform/animation/AnimationSystem.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixerService.h"
 #include "platform/audio/ClipSynth.h"
@@ -61,7 +62,12 @@ bool installServices(Engine& engine, const ServiceSetup& setup, std::string& err
     engine.addSystem(std::make_unique<AnimationSystem>());
     auto* audio = engine.addSystem(std::make_unique<AudioMixerService>(
         AudioDevice::create(setup.headless ? AudioBackend::Null : AudioBackend::Mixer)));
-    ClipSynth::addAll(audio->clips());
+    if (setup.silentClips) {
+        for (const std::string& name : ClipSynth::allNames())
+            audio->clips().add(std::make_shared<AudioClip>(name, ClipSynth::DefaultSampleRate, 1, std::vector<float>(64, 0.0f)));
+    } else {
+        ClipSynth::addAll(audio->clips());
+    }
     audio->preloadClips();
     audio->setRealTimeSource([&engine] { return engine.realTime(); });
     if (setup.options && !setup.options->inputScript.empty()) {

@@ -14,6 +14,9 @@ struct ServiceSetup {
     bool headless = true;
     std::string dataDir;
     const Options* options = nullptr;
+    /// Registers every clip name with a moment of silence instead of synthesising it: for tools that
+    /// never play sound (the fuzz targets) and must start fast.
+    bool silentClips = false;
 };
 
 /// Adds every platform service (input, physics, navigation, animation, UI, audio, SDKs) to the engine.
