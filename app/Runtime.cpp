@@ -112,7 +112,7 @@ bool Runtime::setUp(std::string& error) {
     lock_ = std::make_unique<DataFolderLock>();
     if (!lock_->acquire(dataDir, error)) return false;
     store_ = std::make_unique<KeyValueStore>();
-    if (!store_->open(KeyValueStore::pathIn(dataDir))) {
+    if (!store_->open(KeyValueStore::pathIn(dataDir)) && !store_->isReadOnly()) {
         Log::error("Stored progress cannot be opened in \"" + dataDir + "\"; progress will not be kept");
     }
 
