@@ -59,6 +59,7 @@ Starts the game in a window, or with --headless as the harness for tests, benchm
   --autoplay               the player is steered by the autopilot
   --screenshot FILE        write a PNG of the window at the end (or at --screenshot-at)
   --screenshot-at SECONDS  when to take the screenshot
+  --hash-at F1,F2,...      after each listed frame, hash every object's transform (headless; in the dump)
   --ads KEY=VALUE,...      ad simulation settings (fill, latency, failure rates, viewer)
   --launch-address URL     the address the application was opened with
   --fullscreen             start in full screen (F11 toggles)
@@ -197,6 +198,22 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (o.screenshot.empty()) {
                 error = "--screenshot: the file name must not be empty";
                 return false;
+            }
+        } else if (a == "--hash-at") {
+            if (!need(i, a, v)) return false;
+            o.hashAt.clear();
+            size_t start = 0;
+            while (start <= v.size()) {
+                size_t comma = v.find(',', start);
+                std::string item = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                long long n;
+                if (!toInt(item, n) || n < 1) {
+                    error = "--hash-at: not a list of frame numbers: \"" + v + "\"";
+                    return false;
+                }
+                o.hashAt.push_back(n);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
             }
         } else if (a == "--screenshot-at") {
             double d;

@@ -29,6 +29,7 @@ struct Options {
     bool autoplay = false;
     std::string screenshot;
     std::optional<double> screenshotAt;
+    std::vector<long long> hashAt;  // --hash-at: frames after which every transform is hashed
     std::string ads;
     std::string launchAddress;
     bool fullscreen = false;

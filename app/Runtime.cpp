@@ -1,6 +1,8 @@
 #include "app/Runtime.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,8 @@
 #include "app/Services.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/Log.h"
 #include "platform/math/DateTime.h"
 #include "platform/render/RenderSystem.h"
@@ -44,6 +48,29 @@ bool checkWritable(const std::string& option, const std::string& path, std::stri
         return false;
     }
     return true;
+}
+
+// FNV-1a over every object's path and the bits of its world position, rotation and scale, in the
+// engine's object order: equal for two runs exactly when every transform is bit for bit the same.
+std::string transformHash(const Engine& engine) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    for (GameObject* go : engine.allObjects(true)) {
+        const std::string path = go->path();
+        mix(path.data(), path.size());
+        const Transform* t = go->transform();
+        const Vector3 p = t->position();
+        const Quaternion q = t->rotation();
+        const Vector3 s = t->lossyScale();
+        const float v[10] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z};
+        mix(v, sizeof v);
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
 }
 
 }  // namespace
@@ -181,6 +208,8 @@ void Runtime::runHeadless() {
     else frames = static_cast<long long>(std::ceil(60.0 / dt));  // a minute when no length is given
     for (long long i = 0; i < frames; ++i) {
         engine_->runFrame(dt);
+        if (std::find(options_.hashAt.begin(), options_.hashAt.end(), i + 1) != options_.hashAt.end())
+            transformHashes_[std::to_string(i + 1)] = transformHash(*engine_);
         if (engine_->quitRequested() || device_->quitRequested()) break;
     }
 }
@@ -194,6 +223,7 @@ bool Runtime::finish() {
         nlohmann::json stored = nlohmann::json::object();
         for (const auto& e : store_->dumpAll()) stored[e.key] = storedValueJson(e);
         dump["stored"] = stored;
+        if (!options_.hashAt.empty()) dump["transformHashes"] = transformHashes_;
         std::ofstream out(options_.dumpState);
         if (out) {
             out << dump.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";

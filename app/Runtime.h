@@ -1,4 +1,5 @@
 #pragma once
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,7 @@ private:
     std::unique_ptr<Device> device_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<GameWindow> window_;
+    nlohmann::json transformHashes_ = nlohmann::json::object();
 };
 
 }  // namespace bf

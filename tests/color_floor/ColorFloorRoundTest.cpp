@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/support/HarnessRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,11 +38,14 @@ struct Round {
     }
 };
 
+constexpr const char* kNoMatchmaking = "--set FakeConnectingScreen.waitTime=0";
+
 Round play(const std::string& name, const std::string& args) {
     fs::path dir = fs::temp_directory_path() / ("bf_cf_" + std::to_string(::getpid())) / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::string cmd = std::string(BF_BINARY_DIR) + "/brinkfall --headless --scene 2 --online --data-dir " +
+    // The matchmaking screen in front of the round closes at once: these runs time the round itself.
+    std::string cmd = std::string(BF_BINARY_DIR) + "/brinkfall --headless --scene 2 --online " + kNoMatchmaking + " --data-dir " +
                       (dir / "data").string() + " --dump-state " + (dir / "dump.json").string() + " " + args + " 2>&1";
     Round r;
     FILE* p = popen(cmd.c_str(), "r");
@@ -128,4 +133,13 @@ TEST(ColorFloorRound, WalkingOntoAWrongTileFallsOntoTheKillFloorAndEndsTheRound)
     EXPECT_TRUE(has(ev, "Fail_Colored_Floor"));
     EXPECT_FALSE(has(ev, "Win_Colored_Floor"));
     fs::remove(script);
+}
+
+// The seeded autopilot round against its stored golden hashes of every transform.
+TEST(ColorFloorRound, ASeededRoundMatchesItsGoldenRun) {
+    bf::testing::TempDir dir("cf_golden");
+    bf::testing::HarnessRun r =
+        bf::testing::runFresh(dir, "golden", std::string("--scene 2 --online --autoplay --seed 7 --frames 1800 --hash-at 300,900,1800 ") + kNoMatchmaking);
+    ASSERT_EQ(r.status, 0) << r.output;
+    bf::testing::expectGolden(r, "color_floor");
 }

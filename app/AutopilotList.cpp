@@ -1,0 +1,15 @@
+#include "app/Autopilot.h"
+#include "minigames/color_floor/ColorFloorAutopilot.h"
+#include "minigames/parkour/ParkourAutopilot.h"
+
+namespace bf {
+
+// One line per scene kind; a scene's autopilot lives in that scene's folder.
+std::vector<std::unique_ptr<SceneAutopilot>> makeSceneAutopilots() {
+    std::vector<std::unique_ptr<SceneAutopilot>> all;
+    all.push_back(std::make_unique<ColorFloorAutopilot>());
+    all.push_back(std::make_unique<ParkourAutopilot>());
+    return all;
+}
+
+}  // namespace bf
