@@ -42,6 +42,10 @@ bool installServices(Engine& engine, const ServiceSetup& setup, std::string& err
         device = RenderDevice::create(RenderBackend::Null);
     }
     auto* render = engine.addSystem(std::make_unique<RenderSystem>(std::move(device), engine.config().assetsDir));
+    if (!render->materialErrors().empty()) {
+        error = render->materialErrors().front();
+        return false;
+    }
     auto* input = engine.addSystem(std::make_unique<InputSystem>());
     AdSettings ads;
     if (setup.options && !setup.options->ads.empty() && !parseAdSettings(setup.options->ads, ads, error)) {

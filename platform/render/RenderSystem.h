@@ -35,6 +35,8 @@ public:
 
     /// Writes a PNG of the window at the end of this frame.
     void requestScreenshot(const std::string& path) { screenshotPath_ = path; }
+    /// Errors met reading the materials file (each naming the file and the place); empty when sound.
+    const std::vector<std::string>& materialErrors() const { return materialErrors_; }
     /// How many requested screenshots were written.
     int screenshotsWritten() const { return screenshotsWritten_; }
     /// Called between the interface and the end of the UI frame (the ad overlay).
@@ -55,6 +57,7 @@ private:
     RenderScene scene_;
     std::string screenshotPath_;
     int screenshotsWritten_ = 0;
+    std::vector<std::string> materialErrors_;
     bool frameOpen_ = false;
 };
 

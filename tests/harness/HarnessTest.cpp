@@ -92,6 +92,10 @@ TEST(Harness, BadValuesStopTheRunBeforeItStarts) {
     std::ofstream(dupAssets / "scenes" / "build.json")
         << R"({"scenes": [{"index": 1, "file": "a.json"}, {"index": 1, "file": "b.json"}]})";
     fs::create_directories(dir / "folder");
+    fs::path badMaterials = dir / "materials";
+    fs::create_directories(badMaterials / "scenes");
+    std::ofstream(badMaterials / "scenes" / "build.json") << R"({"scenes": []})";
+    std::ofstream(badMaterials / "materials.json") << R"({"Red": {"color": [1e39, 0, 0, 1]}})";
     const std::string sandbox = " --scene-file " + kSandbox;
     struct Case {
         std::string args, message;
@@ -117,6 +121,7 @@ TEST(Harness, BadValuesStopTheRunBeforeItStarts) {
          "unknown key \"Hyper\""},
         {"--headless --assets " + badAssets.string(), "scenes[0]: needs an index"},
         {"--headless --assets " + dupAssets.string(), "build index 1 is listed twice"},
+        {"--headless --assets " + badMaterials.string(), "materials.json: Red.color[0]: number out of range"},
         {"--headless --screenshot " + (dir / "x.png").string() + sandbox, "cannot be used with --headless"},
         {"--headless --dump-state /nonexistent/folder/state.json" + sandbox, "--dump-state: cannot write"},
         {"--headless --dump-state " + (dir / "folder").string() + sandbox, "is a folder"},
