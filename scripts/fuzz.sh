@@ -93,6 +93,10 @@ PY
     ;;
 esac
 
+# Scratch files on a memory file system where there is one: the store target syncs its file to the
+# disk on every input.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+
 # Suppressions for leaks inside system libraries live next to the sanitizer script.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:${LSAN_OPTIONS:-}"

@@ -97,11 +97,15 @@ bool isDamageCode(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-// Codes another copy of the game can cause for a moment while it opens or sets up the same file.
-bool isTransientCode(int rc) {
+// Codes another copy of the game causes for a moment while it holds the same file.
+bool isBusyCode(int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_IOERR || primary == SQLITE_PROTOCOL;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_PROTOCOL;
 }
+
+// Codes the switch to the write-ahead log gives while another copy of the game sets up its files
+// (it may see them half made for a moment).
+bool isTransientCode(int rc) { return isBusyCode(rc) || (rc & 0xff) == SQLITE_IOERR; }
 
 bool isReadOnlyCode(int rc) {
     const int primary = rc & 0xff;
@@ -168,7 +172,7 @@ struct KeyValueStore::Impl {
     OpenFailure fail(int rc, const std::string& what) const {
         OpenFailure f;
         f.damaged = isDamageCode(rc);
-        f.transient = isTransientCode(rc);
+        f.transient = isBusyCode(rc);
         f.readOnly = isReadOnlyCode(rc);
         f.reason = what + ": " + (db ? std::string(sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc)));
         return f;
@@ -227,8 +231,11 @@ struct KeyValueStore::Impl {
                     wal = mode && std::string(reinterpret_cast<const char*>(mode)) == "wal";
                     break;
                 }
-                if (!isTransientCode(rc) || std::chrono::steady_clock::now() >= giveUp)
-                    return fail(rc, "cannot set up the file");
+                if (!isTransientCode(rc) || std::chrono::steady_clock::now() >= giveUp) {
+                    OpenFailure f = fail(rc, "cannot set up the file");
+                    f.transient = false;  // already tried for long enough
+                    return f;
+                }
                 s.reset();
                 std::this_thread::sleep_for(pause);
                 pause = std::min(pause * 2, std::chrono::milliseconds(50));
