@@ -1089,7 +1089,7 @@ struct PhysicsWorld::Impl {
             const ColliderRec& c = colliders[ci];
             Log::once(this, "left out of queries " + std::to_string(c.serial), LogLevel::Warning,
                       "Physics: a collider (user data " + std::to_string(c.desc.userData) +
-                          ") has a position or size that is not finite; ray casts and overlap tests leave it out");
+                          ") has a position or size that is not finite or lies far beyond any scene; ray casts and overlap tests leave it out");
         }
     }
 
