@@ -70,15 +70,13 @@ TEST(ColorFloorRound, TheAutopilotReachesTheFinishAndWins) {
         Round r = play("win" + std::to_string(seed), "--autoplay --seconds 70 --seed " + std::to_string(seed));
         ASSERT_EQ(r.status, 0) << r.output;
         ASSERT_TRUE(r.dump.is_object());
-        EXPECT_TRUE(r.active("Canvas/WinPanel"));
-        EXPECT_FALSE(r.active("Canvas/GameOverPanel"));
-        EXPECT_FALSE(r.active("Canvas/GamePlayPanel"));
-        EXPECT_TRUE(r.active("WinCamera"));
-        EXPECT_EQ(r.text("Canvas/LobbyPanel/NpcCounter"), "Players Joined: 20/20");
+        // After the win the autopilot takes the panel's hub button, and the hub sends it into the
+        // next round: the run ends in a second round, with the first one's coins counted.
+        EXPECT_NE(r.output.find("Loaded scene \"Lobby\""), std::string::npos);
+        EXPECT_EQ(r.dump["autopilot"]["pilots"]["Hub"]["visits"], 1);
+        EXPECT_EQ(r.dump["scene"]["index"], 2);
         int coins = r.dump["stored"].value("Coins", 0);
         EXPECT_EQ(r.text("Canvas/CoinBar/CoinText"), "Coins: " + std::to_string(coins));
-        EXPECT_EQ(r.text("Canvas/WinPanel/Card/TotalCoins"), "Total Coins: " + std::to_string(coins));
-        EXPECT_EQ(r.text("Canvas/WinPanel/Card/CollectedCoins"), "Collected Coins: " + std::to_string(coins));
         auto ev = r.events();
         EXPECT_TRUE(has(ev, "Start_Colored_Floor"));
         EXPECT_TRUE(has(ev, "Win_Colored_Floor"));
