@@ -120,7 +120,9 @@ void PhysicsSystem::attach(Collider* c) {
         world_.setColliderBody(c->colliderId(), rb->bodyId());
         world_.setColliderLocalPose(c->colliderId(), local.position, local.rotation);
     } else {
+        // On its own, the collider's owner is its own object: no offset from a former body is kept.
         world_.setColliderBody(c->colliderId(), BodyId{});
+        world_.setColliderLocalPose(c->colliderId(), Vector3{}, Quaternion::identity());
         world_.setColliderOwnerPose(c->colliderId(), worldPose(c->transform()));
     }
 }
