@@ -68,6 +68,7 @@ private:
     Roster<Rigidbody> bodies_;
     Roster<Collider> colliders_;
     std::vector<Handle<Collider>> toAttach_;
+    std::vector<std::pair<int, Rigidbody*>> writeOrder_;  // scratch of writeBack: depth, body
     uint64_t syncedTransformEpoch_ = 0;
     uint64_t syncedLayerEpoch_ = 0;
 };

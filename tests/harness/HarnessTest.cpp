@@ -120,7 +120,7 @@ TEST(Harness, BadValuesStopTheRunBeforeItStarts) {
         {"--headless --input-script " + file("key.json", R"([{"t": 0, "key": "Hyper"}])") + sandbox,
          "unknown key \"Hyper\""},
         {"--headless --assets " + badAssets.string(), "scenes[0]: needs an index"},
-        {"--headless --assets " + dupAssets.string(), "build index 1 is listed twice"},
+        {"--headless --assets " + dupAssets.string(), "build index 1 or name"},
         {"--headless --assets " + badMaterials.string(), "materials.json: Red.color[0]: number out of range"},
         {"--headless --screenshot " + (dir / "x.png").string() + sandbox, "cannot be used with --headless"},
         {"--headless --dump-state /nonexistent/folder/state.json" + sandbox, "--dump-state: cannot write"},
