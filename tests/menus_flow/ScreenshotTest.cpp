@@ -109,8 +109,9 @@ TEST_F(Screenshots, TheHubReadsInLandscapeAndPortrait) {
         EXPECT_TRUE(darkBlue(p.at(w - 60, 62))) << "coin bar " << str(p.at(w - 60, 62));
         EXPECT_TRUE(darkBlue(p.at(w / 2 - 235, 154))) << "hint " << str(p.at(w / 2 - 235, 154));
         EXPECT_GT(p.whitePixels(w / 2 - 230, 130, w / 2 + 230, 178), 600) << "the hint's words";
-        EXPECT_TRUE(orange(p.at(w - 170, h - 110))) << "jump button " << str(p.at(w - 170, h - 110));
-        EXPECT_GT(p.whitePixels(w - 230, h - 195, w - 110, h - 145), 200) << "the word JUMP";
+        // The jump button sits 110 units in from the corner of the 24-unit safe margin.
+        EXPECT_TRUE(orange(p.at(w - 134, h - 74))) << "jump button " << str(p.at(w - 134, h - 74));
+        EXPECT_GT(p.whitePixels(w - 194, h - 159, w - 74, h - 109), 200) << "the word JUMP";
     }
 }
 

@@ -12,7 +12,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from scene_kit import (box, build_table, button, canvas, coin_bar, controls, icon_button, label, merge_build_entry,  # noqa: E402
-                       merge_materials, player, rect, rgba, sky, sounds, ui, wall, world_label, write, image, call)
+                       merge_materials, player, rect, rgba, SAFE, sky, sounds, ui, wall, world_label, write, image, call)
 import menu_panels  # noqa: E402
 
 # The five mini-games behind the portals: build index, name on the sign, signature colour.
@@ -147,13 +147,13 @@ def shop_booth():
 
 
 def hud():
-    top_left = ui("TopLeft", rect((0, 1), (0, 1), (20, -20), (84, 84), (0, 1)), [], [
+    top_left = ui("TopLeft", rect((0, 1), (0, 1), (0, 0), (84, 84), (0, 1)), [SAFE], [
         icon_button("HomeButton", "#9B3DF2", "Home", (0, 0), 84,
                     [call("GameManager", "GameManagerLobby", "LoadSceneByIndex", 0)],
                     (0, 1), (0, 1), (0, 1)),
     ])
     # Under the top row of buttons, so that it fits between them in portrait too.
-    hint = ui("Hint", rect((0.5, 1), (0.5, 1), (0, -124), (520, 60), (0.5, 1)), [image([0.18, 0.2, 0.45, 0.85], "Pill")], [
+    hint = ui("Hint", rect((0.5, 1), (0.5, 1), (0, -100), (520, 60), (0.5, 1)), [image([0.18, 0.2, 0.45, 0.85], "Pill"), SAFE], [
         label("Text", "Walk into a portal to play!", 30, color="#FFFFFF"),
     ])
     return canvas([hint, top_left, coin_bar("0"), menu_panels.panel_buttons("right", -104), controls()])

@@ -14,7 +14,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from scene_kit import (box, build_table, button, call, canvas, coin_bar, icon_button, image, label,  # noqa: E402
-                       merge_build_entry, merge_materials, rect, rgba, skin_models, sky, sounds, text, ui, write)
+                       merge_build_entry, merge_materials, rect, rgba, SAFE, skin_models, sky, sounds, text, ui, write)
 import menu_panels  # noqa: E402
 
 GAMES = [
@@ -54,8 +54,8 @@ def tab_bar():
                                 "outlineColor": [0.1, 0.1, 0.2, 0.6], "outlineWidth": 1}]),
                        ]))
     # Above the space the bottom banner takes.
-    return ui("Tabs", rect((0.5, 0), (0.5, 0), (0, 150), (len(TABS) * (width + gap), 90)),
-              [image([0.18, 0.2, 0.45, 0.85], "Pill")], tabs)
+    return ui("Tabs", rect((0.5, 0), (0.5, 0), (0, 126), (len(TABS) * (width + gap), 90)),
+              [image([0.18, 0.2, 0.45, 0.85], "Pill"), SAFE], tabs)
 
 
 def home_page():
@@ -119,14 +119,15 @@ def loading_panel():
 
 def hud():
     # The title's shadow carries the pill, which carries the word and a star.
-    title = ui("Title", rect((0.5, 1), (0.5, 1), (4, -120), (560, 116), (0.5, 1)), [image([0.1, 0.1, 0.3, 0.35], "Pill")], [
+    title = ui("Title", rect((0.5, 1), (0.5, 1), (4, -96), (560, 116), (0.5, 1)), [image([0.1, 0.1, 0.3, 0.35], "Pill"), SAFE], [
         ui("Back", rect((0, 0), (1, 1), (-4, 4)), [image("#FF8A1F", "Pill")], [
             label("Text", "BRINKFALL", 64, color="#FFFFFF"),
             ui("Star", rect((1, 0.5), (1, 0.5), (-30, 0), (46, 46)), [image("#FFE02E", "Star")]),
         ]),
     ])
-    exit_button = icon_button("ExitButton", "#EE2B2B", "Close", (20, -20), 84,
+    exit_button = icon_button("ExitButton", "#EE2B2B", "Close", (0, 0), 84,
                               [call(MENU, "MainMenuManager", "ExitPanel")], (0, 1), (0, 1), (0, 1))
+    exit_button["components"].append(SAFE)
     # The panel buttons belong to the HOME tab: the game list takes their room in portrait.
     panel_buttons = menu_panels.panel_buttons("left", -250)
     panel_buttons["components"].append({"type": "PanelSwitch"})
