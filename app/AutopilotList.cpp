@@ -1,5 +1,6 @@
 #include "app/Autopilot.h"
 #include "minigames/color_floor/ColorFloorAutopilot.h"
+#include "minigames/glass_bridge/GlassBridgeAutopilot.h"
 
 namespace bf {
 
@@ -7,6 +8,7 @@ namespace bf {
 std::vector<std::unique_ptr<SceneAutopilot>> makeSceneAutopilots() {
     std::vector<std::unique_ptr<SceneAutopilot>> all;
     all.push_back(std::make_unique<ColorFloorAutopilot>());
+    all.push_back(std::make_unique<GlassBridgeAutopilot>());
     return all;
 }
 

@@ -38,7 +38,7 @@ const char* eventSuffix(int sceneIndex) {
 // The manager of the first true mode flag, as the coin handling sees it.
 RoundCoins* coinManager(const PlayerCollisionHandler& h) {
     if (h.isRainingMode) return GameManagerRainingBlocks::Instance.get();
-    if (h.IsGlassMode) return GameManagerGlassBridge::Instance.get();
+    if (h.IsGlassMode) return GameManagerGlassBridge::instance.get();
     if (h.IsColorFloorMode) return ColorFloorGameManager::Instance.get();
     if (h.IsFallingBlocks) return GameManagerFallingBlocks::Instance.get();
     if (h.IsParkourMode) return GameManagerParkour::Instance.get();
@@ -159,6 +159,8 @@ void PlayerCollisionHandler::onFail(GameObject* touched, Collider* touchedCollid
         if (auto* rb = gameObject()->getComponent<Rigidbody>()) {
             rb->setPosition(initialSpawnPosition);
             rb->setRotation(initialRotation);
+            // The fall's speed would carry the player through the start platform.
+            rb->setVelocity(Vector3::zero());
         }
         FireBaseFailEvent(4);
     } else if (IsColorFloorMode) {
@@ -229,7 +231,7 @@ void PlayerCollisionHandler::AddCoins() {
             m->UpdateCoinText();
         }
     } else if (IsGlassMode) {
-        if (auto* m = GameManagerGlassBridge::Instance.get()) {
+        if (auto* m = GameManagerGlassBridge::instance.get()) {
             ++m->CoinCount;
             m->UpdateCoinText();
         }
