@@ -115,11 +115,11 @@ def canvas():
         ui("TimerCard", rect((0.5, 1), (0.5, 1), (0, -16), (230, 76), (0.5, 1)), [image([1, 1, 1, 0.94], "Pill")], [
             label("TimerText", "Time: 01:00", 36, color="#E23B4E"),
         ]),
-        ui("ProgressCard", rect((0.5, 1), (0.5, 1), (0, -104), (600, 112), (0.5, 1)), [image(navy, "Panel")], [
-            ui("StartIcon", rect((0, 0.5), (0, 0.5), (36, -18), (44, 44)), [image("#7ED957", "Play")]),
-            ui("FinishIcon", rect((1, 0.5), (1, 0.5), (-36, -18), (48, 48)), [image("#FFD23F", "Trophy")]),
+        ui("ProgressCard", rect((0.5, 1), (0.5, 1), (0, -100), (560, 86), (0.5, 1)), [image(navy, "Panel")], [
+            ui("StartIcon", rect((0, 0.5), (0, 0.5), (32, -14), (40, 40)), [image("#7ED957", "Play")]),
+            ui("FinishIcon", rect((1, 0.5), (1, 0.5), (-32, -14), (44, 44)), [image("#FFD23F", "Trophy")]),
             # The track: the markers move along its width, 30 units above its middle.
-            ui("Track", rect((0.5, 0.5), (0.5, 0.5), (0, -18), (460, 22)), [image([0.05, 0.06, 0.2, 0.85], "Pill")], [
+            ui("Track", rect((0.5, 0.5), (0.5, 0.5), (0, -14), (430, 20)), [image([0.05, 0.06, 0.2, 0.85], "Pill")], [
                 ui("Fill", rect((0, 0), (1, 1)), [image("#3DE0FF", "Pill", fillMethod="Horizontal", fillAmount=0)]),
             ]),
         ]),
@@ -193,8 +193,9 @@ def tile(name, x, z):
                            {"type": "GlassTile"}],
             "children": [
                 {"name": "Highlight", "active": False, "children": [
-                    visual("Glow", [0, 0.015, 0], [TILE_W - 0.3, 0.03, TILE_D - 0.3], "GB_Highlight"),
-                    visual("Beacon", [0, 0.9, 0], [0.5, 0.5, 0.5], "GB_Highlight", mesh="Sphere"),
+                    visual("Glow", [0, 0.025, 0], [TILE_W - 0.2, 0.05, TILE_D - 0.2], "GB_Highlight"),
+                    visual("Beam", [0, 1.5, 0], [1.1, 1.5, 1.1], "GB_Beam", mesh="Cylinder"),
+                    visual("Beacon", [0, 3.2, 0], [0.8, 0.8, 0.8], "GB_Highlight", mesh="Sphere"),
                 ]},
                 visual("Glass", [0, -TILE_T / 2, 0], [TILE_W, TILE_T, TILE_D], "GB_Glass"),
                 visual("EdgeBack", [0, -0.04, -TILE_D / 2 + 0.05], [TILE_W, 0.1, 0.1], "GB_GlassEdge"),
@@ -239,15 +240,10 @@ def platforms():
         out.append(box("GateWall%s" % ("L" if side < 0 else "R"),
                        [side * (PLATFORM_W / 2 - w / 2), 1.5, START_EDGE_Z - 0.25], [w, 3, 0.5], "GB_Platform",
                        layer="NoNav"))
-        out.append(box("ArchPillar%s" % ("L" if side < 0 else "R"), [side * (COL_X + TILE_W / 2 + 0.6), 2.25, START_EDGE_Z - 0.25],
-                       [0.6, 4.5, 0.7], "GB_Arch", layer="NoNav"))
+        out.append(box("ArchPillar%s" % ("L" if side < 0 else "R"), [side * (COL_X + TILE_W / 2 + 0.6), 1.9, START_EDGE_Z - 0.25],
+                       [0.6, 3.8, 0.7], "GB_Arch", layer="NoNav"))
     out.append(box("RailBack", [0, 0.6, START_EDGE_Z - START_DEPTH + 0.15], [PLATFORM_W, 1.2, 0.3], "GB_Railing", layer="NoNav"))
     out.append(wall("RailBackHigh", [0, 2.0, START_EDGE_Z - START_DEPTH + 0.15], [PLATFORM_W, 4, 0.3]))
-    out.append({"name": "ArchTop", "position": [0, 4.7, START_EDGE_Z - 0.25], "scale": [2 * (COL_X + TILE_W / 2 + 0.9), 0.8, 0.8],
-                "components": [{"type": "MeshRenderer", "mesh": "Cube", "materials": ["GB_Arch"]}]})
-    out.append({"name": "ArchLabel", "position": [0, 4.7, START_EDGE_Z - 0.7],
-                "components": [{"type": "WorldLabel", "text": "GLASS BRIDGE", "worldHeight": 0.6,
-                                "color": rgba("#FFFFFF"), "outlineColor": rgba("#6A1B9A"), "faceCamera": False}]})
     gate_w = COL_X + TILE_W / 2 + 0.3
     for side, nm in ((-1, "GateLeft"), (1, "GateRight")):
         out.append(box(nm, [side * gate_w / 2, 1.5, START_EDGE_Z - 0.3], [gate_w, 3, 0.25], "GB_Gate", layer="NoNav"))
@@ -347,7 +343,7 @@ def scene():
                          "lookOffset": [0, 0.5, 4.5], "smoothTime": 0.15}]},
         # The overview camera glides along the bridge while the safe tiles light up one row at a time.
         {"name": "StartCamera", "tag": "MainCamera", "active": False,
-         "position": [6.5, 9.5, FIRST_ROW_Z - 7], "rotation": [38, -26, 0],
+         "position": [0, 9.0, FIRST_ROW_Z - 7.5], "rotation": [50, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 300},
                         {"type": "Animation", "clip": "GBOverviewGlide", "playAutomatically": True}]},
         {"name": "WinCamera", "tag": "MainCamera", "active": False, "position": [0, 3.5, END_Z + 6],
@@ -420,8 +416,8 @@ def shattered():
 
 
 def clips(glide):
-    cam_start = [6.5, 9.5, FIRST_ROW_Z - 7]
-    cam_end = [6.5, 9.5, LAST_ROW_Z - 7]
+    cam_start = [0, 9.0, FIRST_ROW_Z - 7.5]
+    cam_end = [0, 9.0, LAST_ROW_Z - 7.5]
     return {
         "GBCoinSpin": {"name": "GBCoinSpin", "length": 1.6, "loop": True, "curves": [
             {"property": "rotation", "keys": [[0, [0, 0, 0]], [0.4, [0, 90, 0]], [0.8, [0, 180, 0]],
@@ -440,7 +436,8 @@ def materials():
         "GB_Glass": {"color": rgba("#9FEFFF", 0.42), "renderQueue": 3000, "ints": blend, "emission": rgba("#0A3040")},
         "GB_GlassEdge": {"color": rgba("#F4FBFF")},
         "GB_Shard": {"color": rgba("#C8F6FF", 0.7), "renderQueue": 3000, "ints": blend, "emission": rgba("#184050")},
-        "GB_Highlight": {"color": rgba("#4DFF7A"), "emission": rgba("#22C84A")},
+        "GB_Highlight": {"color": rgba("#3DFF5C"), "unlit": True},
+        "GB_Beam": {"color": rgba("#7DFF8E", 0.35), "renderQueue": 3000, "ints": blend, "unlit": True},
         "GB_Steel": {"color": rgba("#8A93B8")},
         "GB_Platform": {"color": rgba("#B46BFF")},
         "GB_PlatformTop": {"color": rgba("#FF9AD5"), "texture": "Checker"},
