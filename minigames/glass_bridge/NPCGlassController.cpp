@@ -161,21 +161,8 @@ Routine NPCGlassController::MoveAcrossBridge() {
         GameObject* left = m->GetTile(2 * k);
         GameObject* right = m->GetTile(2 * k + 1);
         if (!left || !right) break;
-        const bool leftUp = left->activeInHierarchy();
-        const bool rightUp = right->activeInHierarchy();
-        GameObject* target = nullptr;
-        if (leftUp && !rightUp) {
-            target = left;
-        } else if (rightUp && !leftUp) {
-            target = right;
-        } else if (!leftUp && !rightUp) {
-            break;
-        } else {
-            const bool leftBreaks = left->compareTag("Break");
-            const bool rightBreaks = right->compareTag("Break");
-            if (Random::value() < kSafeGuessChance && leftBreaks != rightBreaks) target = rightBreaks ? left : right;
-            else target = Random::range(0, 2) == 0 ? left : right;
-        }
+        GameObject* target = PickTile(left, right);
+        if (!target) break;
         co_await JumpTo(Handle<GameObject>(target));
 
         if (Rigidbody* body = rb.get()) body->setVelocity(Vector3::zero());
@@ -191,6 +178,17 @@ Routine NPCGlassController::MoveAcrossBridge() {
     if (hasFallen) co_return;
     m = gameManager.get();
     co_await MoveTo(m ? m->GetEndPoint() : transform()->position());
+}
+
+GameObject* NPCGlassController::PickTile(GameObject* left, GameObject* right) {
+    const bool leftUp = left->activeInHierarchy();
+    const bool rightUp = right->activeInHierarchy();
+    if (leftUp != rightUp) return leftUp ? left : right;
+    if (!leftUp) return nullptr;
+    const bool leftBreaks = left->compareTag("Break");
+    const bool rightBreaks = right->compareTag("Break");
+    if (Random::value() < kSafeGuessChance && leftBreaks != rightBreaks) return rightBreaks ? left : right;
+    return Random::range(0, 2) == 0 ? left : right;
 }
 
 void NPCGlassController::Fall() {

@@ -66,6 +66,9 @@ public:
     void ResetGame();
     /// One wander step (a repeating scheduled call).
     void Wander();
+    /// The tile of a row a bot jumps to: the one left when the other has broken, else a guess
+    /// that knowingly takes the safe one 30 per cent of the time; nullptr when both are gone.
+    static GameObject* PickTile(GameObject* left, GameObject* right);
 
 private:
     Routine MoveTo(Vector3 targetPos);
