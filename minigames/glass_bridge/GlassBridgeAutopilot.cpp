@@ -164,6 +164,8 @@ void GlassBridgeAutopilot::pressHubButton(const GameManagerGlassBridge& m, Autop
     const double now = Engine::get().time();
     if (panelSince_ < 0.0) panelSince_ = now;
     if (hubPressed_ || now - panelSince_ < hubDelay) return;
+    // Without a hub in the build the button leads nowhere: stay on the panel.
+    if (Engine::get().sceneFile(1).empty()) return;
     GameObject* panel = m.winPanel.get() && m.winPanel.get()->activeInHierarchy() ? m.winPanel.get() : m.gameOverPanel.get();
     if (!panel) return;
     in.pressUi = panel->path() + "/Card/HubButton";

@@ -1,0 +1,185 @@
+// Whole Glass Bridge rounds through the headless harness: the autopilot wins, a player who does
+// nothing runs out of time, a player who runs straight ahead keeps falling and loses, a seeded
+// round repeats its golden run; and the scene as a window draws at 1280x720 and 720x1280.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "tests/support/HarnessRun.h"
+
+namespace {
+
+using bf::testing::HarnessRun;
+using bf::testing::TempDir;
+using bf::testing::runFresh;
+namespace fs = std::filesystem;
+
+int count(const std::string& haystack, const std::string& needle) {
+    int n = 0;
+    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+    return n;
+}
+
+int plays(const HarnessRun& r, const std::string& clip) {
+    int n = 0;
+    if (r.dump.contains("audio"))
+        for (const auto& e : r.dump["audio"]["events"])
+            if (e.value("kind", "") == "play" && e.value("clip", "") == clip) ++n;
+    return n;
+}
+
+bool hubInBuild() {
+    std::ifstream in(std::string(BF_SOURCE_DIR) + "/assets/scenes/build.json");
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded()) return false;
+    for (const auto& e : j["scenes"])
+        if (e.value("index", -1) == 1) return true;
+    return false;
+}
+
+}  // namespace
+
+// The autopilot remembers the lit tiles, crosses before the countdown ends and wins; the coins it
+// picked up are stored and shown. With a hub in the build it then goes back there.
+TEST(GlassBridgeRound, TheAutopilotCrossesOnTheRememberedTilesAndWins) {
+    TempDir dir("gb_win");
+    for (int seed : {1, 4, 9}) {
+        SCOPED_TRACE(seed);
+        HarnessRun r = runFresh(dir, "win" + std::to_string(seed),
+                                "--scene 4 --online --autoplay --seconds 75 --seed " + std::to_string(seed));
+        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_TRUE(r.dump.is_object());
+        EXPECT_TRUE(r.hasEvent("Start_Glass_Bridge"));
+        EXPECT_TRUE(r.hasEvent("Win_Glass_Bridge"));
+        EXPECT_EQ(count(r.output, "[info] Win_Glass_Bridge\n"), 1) << "one win event";
+        EXPECT_FALSE(r.hasEvent("Fail_Glass_Bridge")) << "it never fell";
+        const long long coins = r.storedInt("Coins");
+        if (hubInBuild()) {
+            EXPECT_EQ(r.dump["scene"]["index"], 1) << "the hub button took it back to the hub";
+            continue;
+        }
+        EXPECT_TRUE(r.active("Canvas/WinPanel"));
+        EXPECT_FALSE(r.active("Canvas/GameOverPanel"));
+        EXPECT_FALSE(r.active("Canvas/GamePlayPanel"));
+        EXPECT_TRUE(r.active("WinCamera"));
+        EXPECT_FALSE(r.active("PlayerCamera"));
+        EXPECT_EQ(r.text("Canvas/LobbyPanel/NpcCounter"), "Players Joined: 9/9");
+        EXPECT_EQ(r.text("Canvas/CoinBar/CoinText"), "Coins: " + std::to_string(coins));
+        EXPECT_EQ(r.text("Canvas/WinPanel/Card/TotalCoins"), "Total Coins: " + std::to_string(coins));
+        EXPECT_EQ(r.text("Canvas/WinPanel/Card/CollectedCoins"), "Collected Coins: " + std::to_string(coins));
+        EXPECT_EQ(plays(r, "Win"), 1);
+        EXPECT_EQ(plays(r, "CoinPick"), coins);
+        const std::string time = r.text("Canvas/GamePlayPanel/TimerCard/TimerText");
+        EXPECT_NE(time, "Time: 0") << "won before the countdown ended";
+        const auto& pilot = r.dump["autopilot"]["pilots"]["GlassBridge"];
+        EXPECT_EQ(pilot["rememberedSafeTiles"].size(), 14u) << "every row's lit tile was seen";
+        EXPECT_EQ(pilot["surface"], 14);
+    }
+}
+
+// Nobody touches the controls: the bots cross, the countdown runs out, the game-over panel shows
+// and "Fail" plays once; the player never fell, so no fail event. Its restart button reloads the
+// round by the scene's name.
+TEST(GlassBridgeRound, AnIdleRoundRunsOutOfTimeAndRestartReloadsIt) {
+    TempDir dir("gb_idle");
+    std::ofstream(dir / "restart.json") << R"([{"t": 84.0, "ui": "Canvas/GameOverPanel/Card/RestartButton"}])";
+    HarnessRun over = runFresh(dir, "over", "--scene 4 --online --seconds 83 --seed 3");
+    ASSERT_EQ(over.status, 0) << over.output;
+    EXPECT_TRUE(over.active("Canvas/GameOverPanel"));
+    EXPECT_FALSE(over.active("Canvas/WinPanel"));
+    EXPECT_FALSE(over.active("Canvas/GamePlayPanel"));
+    EXPECT_EQ(over.text("Canvas/GamePlayPanel/TimerCard/TimerText"), "Time: 0");
+    EXPECT_EQ(over.text("Canvas/LobbyPanel/NpcCounter"), "Players Joined: 9/9");
+    EXPECT_EQ(plays(over, "Fail"), 1);
+    EXPECT_GE(plays(over, "BreakGlass"), 1) << "bots broke tiles";
+    EXPECT_FALSE(over.hasEvent("Fail_Glass_Bridge"));
+    EXPECT_FALSE(over.hasEvent("Win_Glass_Bridge"));
+    const nlohmann::json* p = over.object("Player");
+    ASSERT_TRUE(p);
+    EXPECT_LT((*p)["position"][2].get<double>(), -4.0) << "still on the start platform";
+
+    HarnessRun again = runFresh(dir, "again", "--scene 4 --online --seconds 85 --seed 3 --input-script " +
+                                                  (dir / "restart.json").string());
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(count(again.output, "Loaded scene \"GlassBridge\" (build index 4)"), 2);
+    EXPECT_TRUE(again.active("Canvas/LobbyPanel"));
+    EXPECT_FALSE(again.active("Canvas/GameOverPanel"));
+    EXPECT_EQ(again.text("Canvas/GamePlayPanel/TimerCard/TimerText"), "Time: 01:00");
+}
+
+// Running straight ahead after the gates open: the player falls through gaps and breaking tiles,
+// is put back at the start each time (a fail event each), and the round ends on time.
+TEST(GlassBridgeRound, RunningBlindlyAheadFallsAgainAndAgainAndLosesOnTime) {
+    TempDir dir("gb_blind");
+    std::ofstream(dir / "run.json") << R"([{"t": 17.0, "axis": "Vertical", "value": 1}])";
+    HarnessRun r = runFresh(dir, "blind", "--scene 4 --online --seconds 80 --seed 2 --input-script " +
+                                              (dir / "run.json").string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.hasEvent("Fail_Glass_Bridge"));
+    EXPECT_FALSE(r.hasEvent("Win_Glass_Bridge"));
+    EXPECT_TRUE(r.active("Canvas/GameOverPanel"));
+    EXPECT_FALSE(r.active("Canvas/WinPanel"));
+    EXPECT_EQ(plays(r, "Fail"), 1);
+}
+
+// The seeded autopilot round against its stored golden hashes of every transform.
+TEST(GlassBridgeRound, ASeededRoundMatchesItsGoldenRun) {
+    TempDir dir("gb_golden");
+    HarnessRun r = runFresh(dir, "golden", "--scene 4 --online --autoplay --seed 7 --frames 2400 --hash-at 300,1200,2400");
+    ASSERT_EQ(r.status, 0) << r.output;
+    bf::testing::expectGolden(r, "glass_bridge");
+}
+
+// The lobby in a real window, landscape and portrait: sky at the top, the navy lobby card at the
+// top centre, the pink start platform under the player, the orange jump button at the bottom right.
+TEST(GlassBridgeRound, TheLobbyDrawsInAWindowInLandscapeAndPortrait) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir dir("gb_window");
+    struct Case {
+        int w, h;
+    };
+    for (const Case& c : {Case{1280, 720}, Case{720, 1280}}) {
+        SCOPED_TRACE(c.w);
+        const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+        const fs::path shot = dir / ("shot_" + size + ".png");
+        const std::string cmd = "xvfb-run -a -s \"-screen 0 1280x1280x24\" " + std::string(BF_BINARY_DIR) +
+                                "/brinkfall --scene 4 --size " + size + " --seconds 2.5 --screenshot " + shot.string() +
+                                " --data-dir " + (dir / ("data" + size)).string() + " > " +
+                                (dir / ("out" + size + ".txt")).string() + " 2>&1";
+        ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
+        ASSERT_NE(px, nullptr);
+        ASSERT_EQ(w, c.w);
+        ASSERT_EQ(h, c.h);
+        auto at = [&](double fx, double fy) {
+            const int x = static_cast<int>(fx * (w - 1)), y = static_cast<int>(fy * (h - 1));
+            const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 3;
+            return std::array<int, 3>{p[0], p[1], p[2]};
+        };
+        // The lobby card: dark navy, with the yellow join counter on it.
+        const double cardTop = 104.0 / c.h;
+        auto card = at(0.5, cardTop + 0.02);
+        EXPECT_LT(card[0] + card[1], 200) << "navy lobby card";
+        EXPECT_GT(card[2], card[0]);
+        int bright = 0;
+        for (double fx = 0.3; fx < 0.7; fx += 0.004) {
+            auto t = at(fx, (104.0 + 95.0) / c.h);
+            if (t[0] > 200 && t[1] > 170 && t[2] < 130) ++bright;
+        }
+        EXPECT_GT(bright, 3) << "the counter's yellow letters";
+        // The start platform's pink checker right in front of the player.
+        auto floor = at(0.5, 0.92);
+        EXPECT_GT(floor[0], floor[1] + 40) << "pink floor";
+        // The jump button.
+        // (below its label)
+        auto jump = at(1.0 - 170.0 / c.w, 1.0 - 115.0 / c.h);
+        EXPECT_GT(jump[0], 200);
+        EXPECT_GT(jump[0], jump[2] + 100) << "orange jump button";
+        stbi_image_free(px);
+    }
+}
