@@ -159,8 +159,6 @@ void PlayerCollisionHandler::onFail(GameObject* touched, Collider* touchedCollid
         if (auto* rb = gameObject()->getComponent<Rigidbody>()) {
             rb->setPosition(initialSpawnPosition);
             rb->setRotation(initialRotation);
-            // The fall's speed would carry the player through the start platform.
-            rb->setVelocity(Vector3::zero());
         }
         FireBaseFailEvent(4);
     } else if (IsColorFloorMode) {

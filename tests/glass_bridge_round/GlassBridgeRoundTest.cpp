@@ -43,38 +43,59 @@ bool hubInBuild() {
 
 }  // namespace
 
+// The matchmaking screen in front of the round closes at once: these runs time the round itself.
+constexpr const char* kRound = "--scene 4 --online --set FakeConnectingScreen.waitTime=0 ";
+
+// The frame of the first log line holding `text` in a log file (-1: none).
+long long frameOf(const fs::path& log, const std::string& text) {
+    std::ifstream in(log);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find(text) != std::string::npos) return std::stoll(line.substr(0, line.find(' ')));
+    return -1;
+}
+
 // The autopilot remembers the lit tiles, crosses before the countdown ends and wins; the coins it
-// picked up are stored and shown. With a hub in the build it then goes back there.
+// picked up are stored and shown. Then it takes the hub button and the tour goes on. A seeded run
+// repeats exactly, so a second run of the same seed stops on the win panel to look at it.
 TEST(GlassBridgeRound, TheAutopilotCrossesOnTheRememberedTilesAndWins) {
     TempDir dir("gb_win");
     for (int seed : {1, 4, 9}) {
         SCOPED_TRACE(seed);
-        HarnessRun r = runFresh(dir, "win" + std::to_string(seed),
-                                "--scene 4 --online --autoplay --seconds 75 --seed " + std::to_string(seed));
-        ASSERT_EQ(r.status, 0) << r.output;
-        ASSERT_TRUE(r.dump.is_object());
-        EXPECT_TRUE(r.hasEvent("Start_Glass_Bridge"));
-        EXPECT_TRUE(r.hasEvent("Win_Glass_Bridge"));
-        EXPECT_EQ(count(r.output, "[info] Win_Glass_Bridge\n"), 1) << "one win event";
-        EXPECT_FALSE(r.hasEvent("Fail_Glass_Bridge")) << "it never fell";
-        const long long coins = r.storedInt("Coins");
+        const std::string name = "win" + std::to_string(seed);
+        const fs::path log = dir / (name + ".log");
+        HarnessRun tour = runFresh(dir, name, std::string(kRound) + "--autoplay --seconds 75 --seed " +
+                                                  std::to_string(seed) + " --log-file " + log.string());
+        ASSERT_EQ(tour.status, 0) << tour.output;
+        EXPECT_TRUE(tour.hasEvent("Start_Glass_Bridge"));
+        EXPECT_TRUE(tour.hasEvent("Win_Glass_Bridge"));
+        EXPECT_FALSE(tour.hasEvent("Fail_Glass_Bridge")) << "it never fell";
+        const long long won = frameOf(log, "info Win_Glass_Bridge");
+        ASSERT_GT(won, 0);
         if (hubInBuild()) {
-            EXPECT_EQ(r.dump["scene"]["index"], 1) << "the hub button took it back to the hub";
-            continue;
+            EXPECT_GT(frameOf(log, "Loaded scene \"Lobby\""), won) << "the hub button took it back to the hub";
+            EXPECT_EQ(tour.dump["autopilot"]["pilots"]["Hub"]["visits"], 1);
         }
+
+        HarnessRun r = runFresh(dir, name + "_panel", std::string(kRound) + "--autoplay --seed " + std::to_string(seed) +
+                                                          " --frames " + std::to_string(won + 30));
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.dump["scene"]["index"], 4);
         EXPECT_TRUE(r.active("Canvas/WinPanel"));
         EXPECT_FALSE(r.active("Canvas/GameOverPanel"));
         EXPECT_FALSE(r.active("Canvas/GamePlayPanel"));
         EXPECT_TRUE(r.active("WinCamera"));
         EXPECT_FALSE(r.active("PlayerCamera"));
         EXPECT_EQ(r.text("Canvas/LobbyPanel/NpcCounter"), "Players Joined: 9/9");
+        const long long coins = r.storedInt("Coins");
+        EXPECT_GE(tour.storedInt("Coins"), coins) << "the coins of the round stay stored (the next round may add some)";
         EXPECT_EQ(r.text("Canvas/CoinBar/CoinText"), "Coins: " + std::to_string(coins));
         EXPECT_EQ(r.text("Canvas/WinPanel/Card/TotalCoins"), "Total Coins: " + std::to_string(coins));
         EXPECT_EQ(r.text("Canvas/WinPanel/Card/CollectedCoins"), "Collected Coins: " + std::to_string(coins));
         EXPECT_EQ(plays(r, "Win"), 1);
         EXPECT_EQ(plays(r, "CoinPick"), coins);
-        const std::string time = r.text("Canvas/GamePlayPanel/TimerCard/TimerText");
-        EXPECT_NE(time, "Time: 0") << "won before the countdown ended";
+        EXPECT_EQ(count(r.output, "[info] Win_Glass_Bridge\n"), 1) << "one win event";
+        EXPECT_NE(r.text("Canvas/GamePlayPanel/TimerCard/TimerText"), "Time: 0") << "won before the countdown ended";
         const auto& pilot = r.dump["autopilot"]["pilots"]["GlassBridge"];
         EXPECT_EQ(pilot["rememberedSafeTiles"].size(), 14u) << "every row's lit tile was seen";
         EXPECT_EQ(pilot["surface"], 14);
@@ -87,7 +108,7 @@ TEST(GlassBridgeRound, TheAutopilotCrossesOnTheRememberedTilesAndWins) {
 TEST(GlassBridgeRound, AnIdleRoundRunsOutOfTimeAndRestartReloadsIt) {
     TempDir dir("gb_idle");
     std::ofstream(dir / "restart.json") << R"([{"t": 84.0, "ui": "Canvas/GameOverPanel/Card/RestartButton"}])";
-    HarnessRun over = runFresh(dir, "over", "--scene 4 --online --seconds 83 --seed 3");
+    HarnessRun over = runFresh(dir, "over", std::string(kRound) + "--seconds 83 --seed 3");
     ASSERT_EQ(over.status, 0) << over.output;
     EXPECT_TRUE(over.active("Canvas/GameOverPanel"));
     EXPECT_FALSE(over.active("Canvas/WinPanel"));
@@ -102,7 +123,7 @@ TEST(GlassBridgeRound, AnIdleRoundRunsOutOfTimeAndRestartReloadsIt) {
     ASSERT_TRUE(p);
     EXPECT_LT((*p)["position"][2].get<double>(), -4.0) << "still on the start platform";
 
-    HarnessRun again = runFresh(dir, "again", "--scene 4 --online --seconds 85 --seed 3 --input-script " +
+    HarnessRun again = runFresh(dir, "again", std::string(kRound) + "--seconds 85 --seed 3 --input-script " +
                                                   (dir / "restart.json").string());
     ASSERT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(count(again.output, "Loaded scene \"GlassBridge\" (build index 4)"), 2);
@@ -116,7 +137,7 @@ TEST(GlassBridgeRound, AnIdleRoundRunsOutOfTimeAndRestartReloadsIt) {
 TEST(GlassBridgeRound, RunningBlindlyAheadFallsAgainAndAgainAndLosesOnTime) {
     TempDir dir("gb_blind");
     std::ofstream(dir / "run.json") << R"([{"t": 17.0, "axis": "Vertical", "value": 1}])";
-    HarnessRun r = runFresh(dir, "blind", "--scene 4 --online --seconds 80 --seed 2 --input-script " +
+    HarnessRun r = runFresh(dir, "blind", std::string(kRound) + "--seconds 80 --seed 2 --input-script " +
                                               (dir / "run.json").string());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(r.hasEvent("Fail_Glass_Bridge"));
@@ -147,7 +168,8 @@ TEST(GlassBridgeRound, TheLobbyDrawsInAWindowInLandscapeAndPortrait) {
         const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
         const fs::path shot = dir / ("shot_" + size + ".png");
         const std::string cmd = "xvfb-run -a -s \"-screen 0 1280x1280x24\" " + std::string(BF_BINARY_DIR) +
-                                "/brinkfall --scene 4 --size " + size + " --seconds 2.5 --screenshot " + shot.string() +
+                                "/brinkfall --scene 4 --set FakeConnectingScreen.waitTime=0 --size " + size +
+                                " --seconds 2.5 --screenshot " + shot.string() +
                                 " --data-dir " + (dir / ("data" + size)).string() + " > " +
                                 (dir / ("out" + size + ".txt")).string() + " 2>&1";
         ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);

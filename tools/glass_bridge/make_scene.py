@@ -6,12 +6,13 @@ The bridge runs along +z from the start platform to the finish platform: ROWS ro
 tiles, each tile's origin on its top surface (so feet and landing points sit on it) with the
 highlight marker as its first child. Run it from anywhere: python3 tools/glass_bridge/make_scene.py
 """
-import json
-import math
 import os
 import random
+import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+from scene_kit import (controls, image, label, matchmaking_screen, merge_build_entry,  # noqa: E402
+                       merge_materials, rect, rgba, sky, sounds, ui, write)
 
 ROWS = 14
 TILE_W = 2.6       # across (x)
@@ -34,46 +35,6 @@ HIGHLIGHT_STEP = 0.5
 CATCHER_Y = -16.0
 
 SKINS = [(1, 7), (2, 12), (3, 23)]
-
-
-def rgba(hexstr, a=1.0):
-    h = hexstr.lstrip("#")
-    return [round(int(h[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)] + [a]
-
-
-# ---------------------------------------------------------------- UI helpers
-
-def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax),
-            "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
-
-
-def image(color, sprite="Rounded", raycast=False, **extra):
-    c = {"type": "Image", "sprite": sprite, "color": color if isinstance(color, list) else rgba(color)}
-    if not raycast:
-        c["raycastTarget"] = False
-    c.update(extra)
-    return c
-
-
-def text(value, size, color="#FFFFFF", align="MiddleCenter", outline=True, bold=True):
-    t = {"type": "Text", "text": value, "fontSize": size, "color": rgba(color), "alignment": align, "bold": bold}
-    if outline:
-        t.update({"outline": True, "outlineColor": [0.08, 0.1, 0.25, 0.9], "outlineWidth": 2})
-    return t
-
-
-def ui(name, rt, comps=(), children=(), active=True):
-    o = {"name": name, "components": [rt] + list(comps)}
-    if children:
-        o["children"] = list(children)
-    if not active:
-        o["active"] = False
-    return o
-
-
-def label(name, value, size, amin=(0, 0), amax=(1, 1), pos=(0, 0), sz=(0, 0), color="#FFFFFF", align="MiddleCenter"):
-    return ui(name, rect(amin, amax, pos, sz), [text(value, size, color, align)])
 
 
 def call(op, arg=None):
@@ -133,18 +94,12 @@ def canvas():
         label("NpcCounter", "Players Joined: 0/%d" % BOTS, 38, (0, 0.5), (1, 0.5), (0, -2), (0, 52), "#FFE02E"),
         label("Hint", "Watch closely: the safe glass lights up!", 26, (0, 0), (1, 0), (0, 34), (-30, 40), "#9FF3FF"),
     ])
-    controls = ui("Controls", rect((0, 0), (1, 1)), [], [
-        ui("Joystick", rect((0, 0), (0, 0), (190, 190), (260, 260)), [{"type": "TouchJoystick"}]),
-        ui("JumpButton", rect((1, 0), (1, 0), (-170, 170), (170, 170)),
-           [image([1.0, 0.55, 0.12, 0.9], "Circle", raycast=True), {"type": "TouchButton", "buttonName": "Jump"}],
-           [label("Label", "JUMP", 40)]),
-    ])
     flight = ui("CoinFlight", rect((0, 0), (1, 1)), [
         {"type": "UIParticleEffect", "target": "Canvas/CoinBar/CoinIcon", "sprite": "Coin", "color": rgba("#FFD23F"),
          "particleCount": 8, "duration": 0.8}])
     return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
                                               "referenceResolution": [1280, 720]}],
-            "children": [gameplay, coin_bar, lobby, controls,
+            "children": [gameplay, coin_bar, lobby, controls(),
                          # The manager binds the game-over panel's restart button itself.
                          end_panel("GameOverPanel", "Time's Up!", "#EE2B4E", "HeartEmpty", [0.25, 0.2, 0.5, 0.97], []),
                          end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", [0.2, 0.35, 0.7, 0.97],
@@ -325,17 +280,8 @@ def scene():
             "coinText1": "Canvas/GameOverPanel/Card/TotalCoins", "coinText2": "Canvas/WinPanel/Card/TotalCoins",
             "CurrentCount": "Canvas/GameOverPanel/Card/CollectedCoins",
             "CurrentCount1": "Canvas/WinPanel/Card/CollectedCoins"}]},
-        {"name": "Sounds", "components": [{
-            "type": "SoundManager", "backgroundMusicSource": "Sounds/Music",
-            "soundClips": ["ButtonClick", "CoinPick", "Win", "Fail", "pickup", "BreakGlass", "Crushed", "Hit", "Jump"]}],
-         "children": [{"name": "Music", "components": [{"type": "AudioSource", "clip": "Music_GlassBridge",
-                                                          "loop": True, "volume": 0.6}]}]},
-        {"name": "Sun", "rotation": [50, -35, 0], "components": [{
-            "type": "Light", "intensity": 1.0, "color": rgba("#FFF4E0")}]},
-        {"name": "Lighting", "components": [{
-            "type": "RenderSettings", "skyTop": rgba("#4A7DFF"), "skyHorizon": rgba("#FFD6F0"),
-            "skyGround": rgba("#8FD0FF"), "fog": True, "fogColor": rgba("#D8E8FF"), "fogStart": 55, "fogEnd": 150,
-            "shadowGroundY": 0}]},
+        sounds("Music_GlassBridge"),
+        *sky(top="#4A7DFF", horizon="#D8E8FF", ground="#8FD0FF", fog_start=55, fog_end=150),
         {"name": "PlayerCamera", "tag": "MainCamera", "position": [SPAWN[0], 7.0, SPAWN[2] - 8],
          "rotation": [32, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 58, "farClipPlane": 300},
@@ -371,6 +317,7 @@ def scene():
                        layer="NoNav"))
     objects += decorations()
     objects.append(canvas())
+    objects.append(matchmaking_screen(wait_time=4, max_players=BOTS + 1))
     return {"name": "GlassBridge", "objects": objects}, glide
 
 
@@ -460,22 +407,6 @@ def materials():
     }
 
 
-def write(path, doc):
-    with open(os.path.join(ROOT, path), "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
-
-
-def merge_json(path, update):
-    full = os.path.join(ROOT, path)
-    data = {}
-    if os.path.exists(full):
-        with open(full) as f:
-            data = json.load(f)
-    update(data)
-    write(path, data)
-
-
 if __name__ == "__main__":
     doc, glide = scene()
     write("assets/scenes/glass_bridge.json", doc)
@@ -485,11 +416,5 @@ if __name__ == "__main__":
     write("assets/templates/GBShatteredGlass.json", shattered())
     for name, clip in clips(glide).items():
         write("assets/animations/%s.json" % name, clip)
-    merge_json("assets/materials.json", lambda m: m.update(materials()))
-
-    def add_entry(table):
-        scenes = [e for e in table.get("scenes", []) if e.get("index") != 4]
-        scenes.append({"index": 4, "name": "GlassBridge", "file": "glass_bridge.json"})
-        scenes.sort(key=lambda e: e["index"])
-        table["scenes"] = scenes
-    merge_json("assets/scenes/build.json", add_entry)
+    merge_materials(materials())
+    merge_build_entry(4, "GlassBridge", "glass_bridge.json")
