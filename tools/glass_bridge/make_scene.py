@@ -307,8 +307,6 @@ def scene():
              {"type": "Animator", "controller": "Bot"},
              {"type": "CharacterRenderer", "skin": 0, "number": 1, "footOffset": 0.0},
              {"type": "CFPlayerAnimation"}]},
-        {"name": "Navigation", "components": [{"type": "NavMeshSurface", "agentRadius": 0.35, "agentHeight": 2.0,
-                                               "stepHeight": 0.4, "cellSize": 0.3}]},
         bridge(),
     ]
     objects += platforms()
