@@ -66,6 +66,7 @@ void GameManagerGlassBridge::reflect(TypeBuilder<GameManagerGlassBridge>& t) {
         .field("CoinCount", &RoundCoins::CoinCount)
         .field("playerMarkerColor", &GameManagerGlassBridge::playerMarkerColor)
         .field("npcMarkerColor", &GameManagerGlassBridge::npcMarkerColor)
+        .field("highlightBanner", &GameManagerGlassBridge::highlightBanner)
         .op("GameOver", &GameManagerGlassBridge::GameOver)
         .op("ShowWinPanel", &GameManagerGlassBridge::ShowWinPanel)
         .op("RestartGame", &GameManagerGlassBridge::RestartGame)
@@ -231,6 +232,7 @@ Routine GameManagerGlassBridge::HighlightSafeTiles() {
     setActive(lobbyPanel, false);
     setActive(PlayerCamera, false);
     setActive(StartCamera, true);
+    setActive(highlightBanner, true);
     highlightTotal_ = 0.0f;
     Handle<GameObject> lit;
     auto marker = [](GameObject* tile) -> GameObject* {
@@ -249,6 +251,7 @@ Routine GameManagerGlassBridge::HighlightSafeTiles() {
     Log::info(Format::of("{0}", highlightTotal_));
     setActive(PlayerCamera, true);
     setActive(StartCamera, false);
+    setActive(highlightBanner, false);
     highlighting_ = false;
     CloseGates();
 }

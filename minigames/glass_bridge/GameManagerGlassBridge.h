@@ -86,6 +86,8 @@ public:
     float timer = 60.0f;
     /// From the opening of the gates until the round ends.
     bool isGameActive = false;
+    /// A banner shown while the highlight walk runs (optional).
+    Handle<GameObject> highlightBanner;
     /// Tints of the player's and the bots' progress markers.
     Color playerMarkerColor = Color::white();
     Color npcMarkerColor = Color::white();

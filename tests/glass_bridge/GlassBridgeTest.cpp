@@ -129,6 +129,8 @@ protected:
         m->PlayerCamera = object("PlayerCamera");
         m->WinCamera = object("WinCamera");
         m->WinCamera.get()->setActive(false);
+        m->highlightBanner = object("Banner");
+        m->highlightBanner.get()->setActive(false);
         m->npcSpawnText = Handle<Text>(text("Joined"));
         m->playerPositionText = Handle<Text>(text("Place"));
         m->timerText = Handle<Text>(text("Timer"));
@@ -245,6 +247,7 @@ TEST_F(GlassBridgeFixture, TheHighlightWalkLightsEachSafeMarkerAloneThenOpensThe
         EXPECT_TRUE(m->StartCamera.get()->activeSelf());
         EXPECT_FALSE(m->PlayerCamera.get()->activeSelf());
         EXPECT_FALSE(m->lobbyPanel.get()->activeSelf());
+        EXPECT_TRUE(m->highlightBanner.get()->activeSelf());
         std::set<int> lit;
         int frame = 0;
         while (!m->isGameActive && frame < 600) {
@@ -266,6 +269,7 @@ TEST_F(GlassBridgeFixture, TheHighlightWalkLightsEachSafeMarkerAloneThenOpensThe
         EXPECT_TRUE(logged(c.total == 2.0f ? "2" : "1.5"));
         EXPECT_TRUE(m->PlayerCamera.get()->activeSelf());
         EXPECT_FALSE(m->StartCamera.get()->activeSelf());
+        EXPECT_FALSE(m->highlightBanner.get()->activeSelf());
         EXPECT_FALSE(m->gateLeft.get()->activeSelf());
         EXPECT_FALSE(m->gateRight.get()->activeSelf());
         EXPECT_TRUE(m->gamePlayPanel.get()->activeSelf());

@@ -94,12 +94,17 @@ def canvas():
         label("NpcCounter", "Players Joined: 0/%d" % BOTS, 38, (0, 0.5), (1, 0.5), (0, -2), (0, 52), "#FFE02E"),
         label("Hint", "Watch closely: the safe glass lights up!", 26, (0, 0), (1, 0), (0, 34), (-30, 40), "#9FF3FF"),
     ])
+    # Shown by the manager while the safe tiles light up.
+    banner = ui("HighlightBanner", rect((0.5, 1), (0.5, 1), (0, -104), (600, 120), (0.5, 1)), [image(navy, "Panel")], [
+        label("Title", "Remember the glowing glass!", 38, (0, 1), (1, 1), (0, -40), (-20, 50), "#7DFF8E"),
+        label("Hint", "Only the lit tile of each row holds", 26, (0, 0), (1, 0), (0, 32), (-20, 36), "#FFFFFF"),
+    ], active=False)
     flight = ui("CoinFlight", rect((0, 0), (1, 1)), [
         {"type": "UIParticleEffect", "target": "Canvas/CoinBar/CoinIcon", "sprite": "Coin", "color": rgba("#FFD23F"),
          "particleCount": 8, "duration": 0.8}])
     return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
                                               "referenceResolution": [1280, 720]}],
-            "children": [gameplay, coin_bar, lobby, controls(),
+            "children": [gameplay, coin_bar, lobby, banner, controls(),
                          # The manager binds the game-over panel's restart button itself.
                          end_panel("GameOverPanel", "Time's Up!", "#EE2B4E", "HeartEmpty", [0.25, 0.2, 0.5, 0.97], []),
                          end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", [0.2, 0.35, 0.7, 0.97],
@@ -261,6 +266,7 @@ def scene():
             "bridgeTiles": tile_paths,
             "npcSpawnRadius": 2.0,
             "lobbyPanel": "Canvas/LobbyPanel", "gamePlayPanel": "Canvas/GamePlayPanel",
+            "highlightBanner": "Canvas/HighlightBanner",
             "gameOverPanel": "Canvas/GameOverPanel", "winPanel": "Canvas/WinPanel",
             "restartButton": "Canvas/GameOverPanel/Card/RestartButton",
             "npcSpawnText": "Canvas/LobbyPanel/NpcCounter",
