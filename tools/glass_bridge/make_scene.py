@@ -160,6 +160,11 @@ def tile(name, x, z):
                 visual("Glass", [0, -TILE_T / 2, 0], [TILE_W, TILE_T, TILE_D], "GB_Glass"),
                 visual("EdgeBack", [0, -0.04, -TILE_D / 2 + 0.05], [TILE_W, 0.1, 0.1], "GB_GlassEdge"),
                 visual("EdgeFront", [0, -0.04, TILE_D / 2 - 0.05], [TILE_W, 0.1, 0.1], "GB_GlassEdge"),
+                visual("EdgeLeft", [-TILE_W / 2 + 0.05, -0.04, 0], [0.1, 0.1, TILE_D - 0.2], "GB_GlassEdge"),
+                visual("EdgeRight", [TILE_W / 2 - 0.05, -0.04, 0], [0.1, 0.1, TILE_D - 0.2], "GB_GlassEdge"),
+                # Two diagonal glints, so the pane reads as glass from any height.
+                visual("Glint", [-0.35, 0.004, 0.1], [0.16, 0.01, 1.9], "GB_Glint", rotation=[0, 35, 0]),
+                visual("GlintSmall", [0.15, 0.004, 0.35], [0.08, 0.01, 1.0], "GB_Glint", rotation=[0, 35, 0]),
             ]}
 
 
@@ -384,7 +389,8 @@ def clips(glide):
 def materials():
     blend = {"_SrcBlend": 5, "_DstBlend": 10, "_ZWrite": 0}
     return {
-        "GB_Glass": {"color": rgba("#9FEFFF", 0.42), "renderQueue": 3000, "ints": blend, "emission": rgba("#0A3040")},
+        "GB_Glass": {"color": rgba("#8FE6FF", 0.6), "renderQueue": 3000, "ints": blend, "emission": rgba("#0E4A60")},
+        "GB_Glint": {"color": rgba("#FFFFFF", 0.75), "renderQueue": 3001, "ints": blend, "unlit": True},
         "GB_GlassEdge": {"color": rgba("#F4FBFF")},
         "GB_Shard": {"color": rgba("#C8F6FF", 0.7), "renderQueue": 3000, "ints": blend, "emission": rgba("#184050")},
         "GB_Highlight": {"color": rgba("#3DFF5C"), "unlit": True},
