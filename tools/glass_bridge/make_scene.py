@@ -381,8 +381,9 @@ def clips(glide):
             {"property": "position", "interpolation": "smooth",
              "keys": [[0, [0, 0, 0]], [0.8, [0, 0.15, 0]], [1.6, [0, 0, 0]]]}]},
         "GBOverviewGlide": {"name": "GBOverviewGlide", "length": glide + 0.5, "loop": False, "curves": [
-            {"property": "position", "interpolation": "smooth",
-             "keys": [[0, cam_start], [glide, cam_end], [glide + 0.5, cam_end]]}]},
+            # In step with the walk: over row k while its tile is lit, from k x 0.5 s on.
+            {"property": "position",
+             "keys": [[0, cam_start], [glide - HIGHLIGHT_STEP, cam_end], [glide + 0.5, cam_end]]}]},
     }
 
 
