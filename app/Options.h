@@ -35,6 +35,8 @@ struct Options {
     bool fullscreen = false;
     int width = 1280;
     int height = 720;
+    /// --check-layout: window sizes at which every frame's screen layout is checked (headless).
+    std::vector<std::pair<int, int>> checkLayout;
 };
 
 /// Parses argv; false with a message naming the bad option or value.

@@ -140,6 +140,34 @@ TEST_F(ColorFloorFixture, WithoutBotsTheCountdownRunsThenCallsHideEveryOtherColo
     EXPECT_EQ(m->timer, 5.0f);
 }
 
+// A countdown set to nothing (or less) opens the round at once: the barrier goes, the gameplay
+// panel and the controls show, and the first call then counts down as usual.
+TEST_F(ColorFloorFixture, AZeroOrNegativeCountdownOpensTheRoundAtOnce) {
+    for (float delay : {0.0f, -3.0f}) {
+        SCOPED_TRACE(delay);
+        engine->loadEmptyScene("ColoredFloor", 2);
+        ColorFloorGameManager* m = round();
+        m->CF2_Panel = panel("Controls");
+        m->CF2_Panel.get()->setActive(false);
+        m->gamePlayPanel.get()->setActive(false);
+        countdownPanel.get()->setActive(false);
+        m->startDelayTimer = delay;
+        tile({0, 0, 3}, Type::Red);
+        frames(1);  // before the first frame: the first colour is called
+        frames(1);  // the end of the countdown, reached without counting
+        EXPECT_TRUE(m->isGameStarted);
+        EXPECT_FALSE(m->Barrier.get()->activeSelf());
+        EXPECT_TRUE(m->gamePlayPanel.get()->activeSelf());
+        EXPECT_TRUE(m->CF2_Panel.get()->activeSelf());
+        EXPECT_FALSE(countdownPanel.get()->activeSelf()) << "no countdown is shown";
+        EXPECT_EQ(m->startDelayTimer, delay) << "nothing is counted";
+        frames(1);
+        EXPECT_EQ(m->timerText.get()->text, "4s") << "the first call is under way";
+        while (!m->isWaiting()) frames(1);
+        EXPECT_EQ(m->timerText.get()->text, "0s");
+    }
+}
+
 TEST_F(ColorFloorFixture, ASwatchListThatIsTooShortWarnsAndLeavesTheTintAlone) {
     ColorFloorGameManager* m = round();
     m->colorSprites.resize(3);
