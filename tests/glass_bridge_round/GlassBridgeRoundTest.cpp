@@ -184,13 +184,14 @@ TEST(GlassBridgeRound, TheLobbyDrawsInAWindowInLandscapeAndPortrait) {
             return std::array<int, 3>{p[0], p[1], p[2]};
         };
         // The lobby card: dark navy, with the yellow join counter on it.
-        const double cardTop = 104.0 / c.h;
+        // Its top edge: the safe margin (24) and the top row (96) above it, at one pixel per unit.
+        const double cardTop = 120.0 / c.h;
         auto card = at(0.5, cardTop + 0.02);
         EXPECT_LT(card[0] + card[1], 200) << "navy lobby card";
         EXPECT_GT(card[2], card[0]);
         int bright = 0;
         for (double fx = 0.3; fx < 0.7; fx += 0.004) {
-            auto t = at(fx, (104.0 + 95.0) / c.h);
+            auto t = at(fx, (120.0 + 95.0) / c.h);
             if (t[0] > 200 && t[1] > 170 && t[2] < 130) ++bright;
         }
         EXPECT_GT(bright, 3) << "the counter's yellow letters";
@@ -198,10 +199,49 @@ TEST(GlassBridgeRound, TheLobbyDrawsInAWindowInLandscapeAndPortrait) {
         auto floor = at(0.5, 0.92);
         EXPECT_GT(floor[0], floor[1] + 40) << "pink floor";
         // The jump button.
-        // (below its label)
-        auto jump = at(1.0 - 170.0 / c.w, 1.0 - 115.0 / c.h);
+        // (below its label; the button's corner sits 34 units in from the window's corner)
+        auto jump = at(1.0 - (34.0 + 85.0) / c.w, 1.0 - (34.0 + 30.0) / c.h);
         EXPECT_GT(jump[0], 200);
         EXPECT_GT(jump[0], jump[2] + 100) << "orange jump button";
         stbi_image_free(px);
+    }
+}
+
+// Every state of the screen (matchmaking, lobby, walk, race, win; and the game-over panel) laid
+// out at six window sizes: nothing overlaps, is cut off or leaves the window. The progress markers
+// are the one exception: they race along the same track and pass each other by design.
+TEST(GlassBridgeRound, EveryScreenOfTheRoundLaysOutAtEveryWindowSize) {
+    TempDir dir("gb_layout");
+    const std::string sizes = " --check-layout 640x360,1280x720,2560x1440,360x640,720x1280,1440x2560";
+    struct Case {
+        const char* name;
+        std::string args;
+        const char* endPanel;
+    };
+    // The autopilot's round, up to a second after its win panel came (before it goes to the hub).
+    HarnessRun first = runFresh(dir, "find", "--scene 4 --online --autoplay --seconds 60 --seed 1 --log-file " +
+                                                 (dir / "find.log").string());
+    ASSERT_EQ(first.status, 0) << first.output;
+    const long long won = frameOf(dir / "find.log", "info Win_Glass_Bridge");
+    ASSERT_GT(won, 0);
+    for (const Case& c : {Case{"won", "--scene 4 --online --autoplay --seed 1 --frames " + std::to_string(won + 60),
+                               "Canvas/WinPanel"},
+                          Case{"timeUp", std::string(kRound) + "--seconds 84 --seed 1", "Canvas/GameOverPanel"}}) {
+        SCOPED_TRACE(c.name);
+        HarnessRun r = runFresh(dir, c.name, c.args + sizes);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(r.active(c.endPanel));
+        ASSERT_TRUE(r.dump.contains("layoutProblems"));
+        int markers = 0;
+        for (const auto& p : r.dump["layoutProblems"]) {
+            const std::string what = p.value("problem", "");
+            if (what.find("SpriteOnProgress") != std::string::npos && what.find(" overlaps ") != std::string::npos &&
+                what.find("leaves") == std::string::npos) {
+                ++markers;
+                continue;
+            }
+            ADD_FAILURE() << p.dump();
+        }
+        EXPECT_GT(markers, 0) << "the markers were checked too";
     }
 }

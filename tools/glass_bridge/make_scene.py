@@ -11,8 +11,8 @@ import random
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from scene_kit import (controls, image, label, matchmaking_screen, merge_build_entry,  # noqa: E402
-                       merge_materials, rect, rgba, sky, sounds, ui, write)
+from scene_kit import (image, matchmaking_screen, merge_build_entry, merge_materials, rect, rgba,  # noqa: E402
+                       sky, sounds, ui, write)
 
 ROWS = 14
 TILE_W = 2.6       # across (x)
@@ -37,6 +37,23 @@ CATCHER_Y = -16.0
 SKINS = [(1, 7), (2, 12), (3, 23)]
 
 
+# The screen layout rule (see the README): an Expand canvas, at least 1280x720 units and turned in a
+# portrait window; panels anchored to the window's edges measure from a safe margin; labels shrink
+# to fit rather than being cut off.
+SAFE = {"type": "SafeArea", "margin": 24}
+NAVY = [0.16, 0.2, 0.46, 0.92]
+
+
+def text(value, size, color="#FFFFFF", align="MiddleCenter"):
+    return {"type": "Text", "text": value, "fontSize": size, "color": rgba(color), "alignment": align, "bold": True,
+            "wrap": False, "bestFit": True, "minFontSize": 16,
+            "outline": True, "outlineColor": [0.08, 0.1, 0.25, 0.9], "outlineWidth": 2}
+
+
+def label(name, value, size, amin=(0, 0), amax=(1, 1), pos=(0, 0), sz=(0, 0), color="#FFFFFF"):
+    return ui(name, rect(amin, amax, pos, sz), [text(value, size, color)])
+
+
 def call(op, arg=None):
     c = {"target": "GameManager", "component": "GameManagerGlassBridge", "operation": op}
     if arg is not None:
@@ -45,38 +62,52 @@ def call(op, arg=None):
 
 
 def button(name, caption, color, icon, pos, size, calls):
-    return ui(name, rect((0.5, 0.5), (0.5, 0.5), pos, size),
+    """A pill button anchored to the bottom of its card."""
+    return ui(name, rect((0.5, 0), (0.5, 0), pos, size),
               [image(color, "Pill", raycast=True), {"type": "Button", "onClick": calls}],
-              [ui("Icon", rect((0, 0.5), (0, 0.5), (48, 0), (52, 52)), [image("#FFFFFF", icon)]),
-               label("Label", caption, 34, pos=(24, 0))])
+              [ui("Icon", rect((0, 0.5), (0, 0.5), (44, 0), (46, 46)), [image("#FFFFFF", icon)]),
+               label("Label", caption, 32, pos=(30, 0), sz=(-76, -12))])
 
 
 def end_panel(name, title, title_color, icon, card_color, restart_calls):
+    """A full-window dimming with a centred card: title ribbon, icon, coin totals and three buttons."""
     return ui(name, rect((0, 0), (1, 1)), [image([0.05, 0.07, 0.18, 0.6], "Square", raycast=True)], [
-        ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, -10), (620, 640)), [image(card_color, "Panel")], [
-            ui("Ribbon", rect((0.5, 1), (0.5, 1), (0, -10), (520, 110)), [image(title_color, "Pill")],
-               [label("Title", title, 58)]),
-            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -200), (140, 140)), [image("#FFD23F", icon)]),
-            label("TotalCoins", "Total Coins: 0", 34, (0.5, 1), (0.5, 1), (0, -305), (560, 44)),
-            label("CollectedCoins", "Collected Coins: 0", 30, (0.5, 1), (0.5, 1), (0, -350), (560, 40), "#FFF3B0"),
-            button("RestartButton", "Restart", "#2FCC4A", "Restart", (-150, -150), (270, 90), restart_calls),
-            button("HubButton", "Hub", "#2E6BFF", "Home", (150, -150), (270, 90), [call("LoadSceneByIndex", 1)]),
-            button("SkipButton", "Skip Level", "#FF8A1F", "Skip", (0, -255), (360, 80), [call("SkipLevel")]),
+        ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 600)), [image(card_color, "Panel"), SAFE], [
+            ui("Ribbon", rect((0.5, 1), (0.5, 1), (0, -18), (500, 100), (0.5, 1)), [image(title_color, "Pill")],
+               [label("Title", title, 56, sz=(-40, -16))]),
+            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -132), (130, 130), (0.5, 1)), [image("#FFD23F", icon)]),
+            label("TotalCoins", "Total Coins: 0", 34, (0.5, 1), (0.5, 1), (0, -285), (540, 44)),
+            label("CollectedCoins", "Collected Coins: 0", 30, (0.5, 1), (0.5, 1), (0, -330), (540, 40), "#FFF3B0"),
+            button("RestartButton", "Restart", "#2FCC4A", "Restart", (-140, 145), (264, 88), restart_calls),
+            button("HubButton", "Hub", "#2E6BFF", "Home", (140, 145), (264, 88), [call("LoadSceneByIndex", 1)]),
+            button("SkipButton", "Skip Level", "#FF8A1F", "Skip", (0, 50), (340, 76), [call("SkipLevel")]),
         ]),
     ], active=False)
 
 
+def pill_card(name, rt, icon_name, sprite, icon_color, text_name, value, size, extra=()):
+    """A dark pill with an icon on its left and a label filling the rest."""
+    return ui(name, rt, [image(NAVY, "Pill")] + list(extra), [
+        ui(icon_name, rect((0, 0.5), (0, 0.5), (40, 0), (50, 50)), [image(icon_color, sprite)]),
+        label(text_name, value, size, pos=(34, 0), sz=(-92, -12)),
+    ])
+
+
+def top_card(name, height, children, active=True):
+    """A card under the top row, centred: the lobby, the walk's banner."""
+    return ui(name, rect((0.5, 1), (0.5, 1), (0, -96), (600, height), (0.5, 1)), [image(NAVY, "Panel"), SAFE],
+              children, active=active)
+
+
 def canvas():
-    navy = [0.16, 0.2, 0.46, 0.92]
-    gameplay = ui("GamePlayPanel", rect((0, 0), (1, 1)), [], [
-        ui("PositionCard", rect((0, 1), (0, 1), (16, -16), (170, 76), (0, 1)), [image(navy, "Pill")], [
-            ui("Trophy", rect((0, 0.5), (0, 0.5), (40, 0), (50, 50)), [image("#FFD23F", "Trophy")]),
-            label("PositionText", "1/%d" % (BOTS + 1), 38, pos=(24, 0)),
+    # The top row fits 672 units (a portrait window less its margins): place, time, coins.
+    gameplay = ui("GamePlayPanel", rect((0, 0), (1, 1)), [SAFE], [
+        pill_card("PositionCard", rect((0, 1), (0, 1), (0, 0), (172, 76), (0, 1)), "Trophy", "Trophy", "#FFD23F",
+                  "PositionText", "1/%d" % (BOTS + 1), 36),
+        ui("TimerCard", rect((0.5, 1), (0.5, 1), (0, 0), (206, 76), (0.5, 1)), [image([1, 1, 1, 0.94], "Pill")], [
+            label("TimerText", "Time: 01:00", 34, sz=(-28, -12), color="#E23B4E"),
         ]),
-        ui("TimerCard", rect((0.5, 1), (0.5, 1), (0, -16), (230, 76), (0.5, 1)), [image([1, 1, 1, 0.94], "Pill")], [
-            label("TimerText", "Time: 01:00", 36, color="#E23B4E"),
-        ]),
-        ui("ProgressCard", rect((0.5, 1), (0.5, 1), (0, -100), (560, 86), (0.5, 1)), [image(navy, "Panel")], [
+        ui("ProgressCard", rect((0.5, 1), (0.5, 1), (0, -96), (560, 86), (0.5, 1)), [image(NAVY, "Panel")], [
             ui("StartIcon", rect((0, 0.5), (0, 0.5), (32, -14), (40, 40)), [image("#7ED957", "Play")]),
             ui("FinishIcon", rect((1, 0.5), (1, 0.5), (-32, -14), (44, 44)), [image("#FFD23F", "Trophy")]),
             # The track: the markers move along its width, 30 units above its middle.
@@ -85,31 +116,50 @@ def canvas():
             ]),
         ]),
     ], active=False)
-    coin_bar = ui("CoinBar", rect((1, 1), (1, 1), (-16, -16), (230, 76), (1, 1)), [image(navy, "Pill")], [
-        ui("CoinIcon", rect((0, 0.5), (0, 0.5), (40, 0), (54, 54)), [image("#FFD23F", "Coin")]),
-        label("CoinText", "Coins: 0", 32, pos=(24, 0)),
-    ])
-    lobby = ui("LobbyPanel", rect((0.5, 1), (0.5, 1), (0, -104), (620, 190), (0.5, 1)), [image(navy, "Panel")], [
-        label("Title", "Waiting for players...", 40, (0, 1), (1, 1), (0, -40), (0, 56)),
-        label("NpcCounter", "Players Joined: 0/%d" % BOTS, 38, (0, 0.5), (1, 0.5), (0, -2), (0, 52), "#FFE02E"),
-        label("Hint", "Watch closely: the safe glass lights up!", 26, (0, 0), (1, 0), (0, 34), (-30, 40), "#9FF3FF"),
+    coin_bar = pill_card("CoinBar", rect((1, 1), (1, 1), (0, 0), (214, 76), (1, 1)), "CoinIcon", "Coin", "#FFFFFF",
+                         "CoinText", "Coins: 0", 32, extra=[SAFE])
+    lobby = top_card("LobbyPanel", 190, [
+        label("Title", "Waiting for players...", 40, (0, 1), (1, 1), (0, -40), (-40, 56)),
+        label("NpcCounter", "Players Joined: 0/%d" % BOTS, 38, (0, 0.5), (1, 0.5), (0, -2), (-40, 52), "#FFE02E"),
+        label("Hint", "Watch closely: the safe glass lights up!", 26, (0, 0), (1, 0), (0, 34), (-40, 40), "#9FF3FF"),
     ])
     # Shown by the manager while the safe tiles light up.
-    banner = ui("HighlightBanner", rect((0.5, 1), (0.5, 1), (0, -104), (600, 120), (0.5, 1)), [image(navy, "Panel")], [
-        label("Title", "Remember the glowing glass!", 38, (0, 1), (1, 1), (0, -40), (-20, 50), "#7DFF8E"),
-        label("Hint", "Only the lit tile of each row holds", 26, (0, 0), (1, 0), (0, 32), (-20, 36), "#FFFFFF"),
+    banner = top_card("HighlightBanner", 120, [
+        label("Title", "Remember the glowing glass!", 38, (0, 1), (1, 1), (0, -40), (-40, 50), "#7DFF8E"),
+        label("Hint", "Only the lit tile of each row holds", 26, (0, 0), (1, 0), (0, 32), (-40, 36), "#FFFFFF"),
     ], active=False)
+    controls = ui("Controls", rect((0, 0), (1, 1)), [SAFE], [
+        ui("Joystick", rect((0, 0), (0, 0), (0, 0), (250, 250), (0, 0)), [{"type": "TouchJoystick"}]),
+        ui("JumpButton", rect((1, 0), (1, 0), (-10, 10), (170, 170), (1, 0)),
+           [image([1.0, 0.55, 0.12, 0.9], "Circle", raycast=True), {"type": "TouchButton", "buttonName": "Jump"}],
+           [label("Label", "JUMP", 40, sz=(-40, -40))]),
+    ])
     flight = ui("CoinFlight", rect((0, 0), (1, 1)), [
         {"type": "UIParticleEffect", "target": "Canvas/CoinBar/CoinIcon", "sprite": "Coin", "color": rgba("#FFD23F"),
          "particleCount": 8, "duration": 0.8}])
     return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
-                                              "referenceResolution": [1280, 720]}],
-            "children": [gameplay, coin_bar, lobby, banner, controls(),
+                                              "screenMatchMode": "Expand", "referenceResolution": [1280, 720]}],
+            "children": [gameplay, coin_bar, lobby, banner, controls,
                          # The manager binds the game-over panel's restart button itself.
                          end_panel("GameOverPanel", "Time's Up!", "#EE2B4E", "HeartEmpty", [0.25, 0.2, 0.5, 0.97], []),
                          end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", [0.2, 0.35, 0.7, 0.97],
                                    [call("RestartGame")]),
                          flight]}
+
+
+def matchmaking():
+    """The shared matchmaking screen, laid out by the screen rule."""
+    screen = matchmaking_screen(wait_time=4, max_players=BOTS + 1)
+    screen["components"][0]["screenMatchMode"] = "Expand"
+
+    def fit(o):
+        for c in o.get("components", []):
+            if c.get("type") == "Text":
+                c.update({"wrap": False, "bestFit": True, "minFontSize": 16})
+        for k in o.get("children", []):
+            fit(k)
+    fit(screen)
+    return screen
 
 
 # ---------------------------------------------------------------- world helpers
@@ -326,7 +376,7 @@ def scene():
                        layer="NoNav"))
     objects += decorations()
     objects.append(canvas())
-    objects.append(matchmaking_screen(wait_time=4, max_players=BOTS + 1))
+    objects.append(matchmaking())
     return {"name": "GlassBridge", "objects": objects}, glide
 
 
