@@ -7,6 +7,7 @@
 #include "core/PlayerCollisionHandler.h"
 #include "core/SceneAutopilot.h"
 #include "core/SoundManager.h"
+#include "minigames/glass_bridge/FollowCameraSnap.h"
 #include "minigames/glass_bridge/GameManagerGlassBridge.h"
 #include "minigames/glass_bridge/GlassShatter.h"
 #include "minigames/glass_bridge/GlassTile.h"
@@ -18,6 +19,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/packages/FollowCamera.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
@@ -661,6 +663,27 @@ TEST_F(GlassBridgeFixture, ABotHitWhileWanderingIsPutBackAndStillStartsTheCrossi
     bot->StartGame(Handle<GameObject>(m->GetTile(0)));
     seconds(1.0f);
     EXPECT_NE(b->transform()->position(), spawn);
+}
+
+// The player camera eases after a walking or falling player, but jumps along when the player is
+// put back at the start, rather than sweeping through the platform.
+TEST_F(GlassBridgeFixture, ThePlayerCameraJumpsAlongWhenThePlayerIsPutBackAtTheStart) {
+    GameObject* p = engine->createObject("Player");
+    GameObject* cam = engine->createObject("PlayerCamera");
+    cam->addComponent<FollowCameraSnap>()->snapDistance = 4.0f;
+    auto* follow = cam->addComponent<FollowCamera>();
+    follow->target = Handle<Transform>(p->transform());
+    follow->offset = Vector3(0, 6, -7);
+    frames(1);
+    EXPECT_EQ(cam->transform()->position(), Vector3(0, 6, -7));
+    p->transform()->setPosition({0, 0, 1});  // a step: eased
+    frames(1);
+    EXPECT_LT(cam->transform()->position().z, -6.05f);
+    p->transform()->setPosition({0, -14, 20});  // a fall's end...
+    frames(60);
+    p->transform()->setPosition({0, 0, -5});  // ...and back at the start: at once
+    frames(1);
+    EXPECT_NEAR(Vector3::distance(cam->transform()->position(), Vector3(0, 6, -12)), 0.0f, 1e-3f);
 }
 
 }  // namespace bf

@@ -346,6 +346,7 @@ def scene():
         {"name": "PlayerCamera", "tag": "MainCamera", "position": [SPAWN[0], 7.0, SPAWN[2] - 8],
          "rotation": [32, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 58, "farClipPlane": 300},
+                        {"type": "FollowCameraSnap", "snapDistance": 4},
                         {"type": "FollowCamera", "target": "Player", "offset": [0, 6.2, -7.2],
                          "lookOffset": [0, 0.5, 4.5], "smoothTime": 0.15}]},
         # The overview camera glides along the bridge while the safe tiles light up one row at a time.
