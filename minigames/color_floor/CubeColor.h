@@ -11,7 +11,7 @@ class Collider;
 
 /// One coloured block: a floor tile of Colored Floor (its colour decides whether it stays when a
 /// colour is called), or a Rain From Blocks block that glides to its landing place and rests there.
-class CubeColor : public Component {
+class CubeColor : public Behaviour {
     BF_COMPONENT(CubeColor)
 public:
     /// The tile colours; a tile's colour name is the enumerator's name.

@@ -5,7 +5,7 @@
 namespace bf {
 
 /// A Falling Plates plate: touched, it drops after a delay (repeated calls are ignored).
-class FallingCube : public Component {
+class FallingCube : public Behaviour {
     BF_COMPONENT(FallingCube)
 public:
     float fallDelay = 2.0f;

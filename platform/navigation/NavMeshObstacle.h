@@ -11,7 +11,7 @@ namespace bf {
 /// keep their orders across the rebuild. The box is `size` around `center` in the object's own
 /// space (its scale and rotation apply); it need not have a collider. A gate or barrier that holds
 /// bots back until it opens carries one.
-class NavMeshObstacle : public Component {
+class NavMeshObstacle : public Behaviour {
     BF_COMPONENT(NavMeshObstacle)
 public:
     /// The settings scenes give (and the state dump shows).

@@ -26,7 +26,7 @@ enum class CanvasScreenMatch {
 /// CanvasScreenMatch, the one game screens use); a world canvas is its object's
 /// RectTransform size in the object's local x/y plane. Disabling the component hides the canvas.
 /// A canvas below another canvas is a group of it, shown or hidden by its own enabled flag.
-class Canvas : public Component {
+class Canvas : public Behaviour {
     BF_COMPONENT(Canvas)
 public:
     /// The settings scenes give (and the state dump shows).

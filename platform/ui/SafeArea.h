@@ -9,7 +9,7 @@ namespace bf {
 /// that a panel anchored to a corner or an edge of the window stays clear of its border (and of
 /// rounded corners and notches on phones). Every panel of a screen that is anchored to the
 /// window's edges carries one; full-window backdrops do not. See the README on screen layout.
-class SafeArea : public Component {
+class SafeArea : public Behaviour {
     BF_COMPONENT(SafeArea)
 public:
     /// The settings scenes give (and the state dump shows).

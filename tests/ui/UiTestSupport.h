@@ -20,7 +20,7 @@
 namespace bf::test {
 
 /// A game-side component with operations that scenes bind to buttons and sliders.
-class UiProbe : public Component {
+class UiProbe : public Behaviour {
     BF_COMPONENT(UiProbe)
 public:
     static void reflect(TypeBuilder<UiProbe>& t);
