@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/engine/Behaviour.h"
 #include "platform/engine/Reflect.h"
 #include "platform/math/Vector3.h"
 
@@ -7,7 +8,7 @@ namespace bf {
 /// Makes the follow camera on its object jump to its place, instead of sweeping through the
 /// scenery, when the followed character is put somewhere else at once (a faller put back at the
 /// start). Goes before the FollowCamera on the same object.
-class FollowCameraSnap : public Component {
+class FollowCameraSnap : public Behaviour {
     BF_COMPONENT(FollowCameraSnap)
 public:
     /// A move of the target longer than this within one frame counts as being put elsewhere, units.

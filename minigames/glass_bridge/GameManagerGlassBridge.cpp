@@ -206,8 +206,7 @@ void GameManagerGlassBridge::SpawnCoins() {
         GameObject* tile = bridgeTiles[static_cast<size_t>(i)].get();
         if (!tile) continue;
         const Vector3 at = tile->transform()->position() + Vector3(0.0f, 0.5f, 0.0f);
-        if (GameObject* coin = Engine::get().instantiate(prefab, at, Quaternion::identity(), tile->transform()))
-            coin->transform()->setPositionAndRotation(at, Quaternion::identity());
+        Engine::get().instantiate(prefab, at, Quaternion::identity(), tile->transform());
     }
 }
 
@@ -217,9 +216,7 @@ Routine GameManagerGlassBridge::SpawnNPCs() {
         const Vector3 p = Random::insideUnitSphere();
         const Vector3 at(playerSpawnPoint.x + p.x * npcSpawnRadius, playerSpawnPoint.y,
                          playerSpawnPoint.z + p.z * npcSpawnRadius);
-        GameObject* bot = prefab ? Engine::get().instantiate(prefab, at, Quaternion::identity()) : nullptr;
-        if (bot) bot->transform()->setPositionAndRotation(at, Quaternion::identity());
-        spawnedNPCs.emplace_back(bot);
+        spawnedNPCs.emplace_back(prefab ? Engine::get().instantiate(prefab, at, Quaternion::identity()) : nullptr);
         ++npcsSpawned;
         if (Text* t = npcSpawnText.get()) t->setText(Format::of("Players Joined: {0}/{1}", npcsSpawned, numberOfNPCs));
         co_await WaitForSeconds(spawnInterval);
@@ -328,8 +325,7 @@ void GameManagerGlassBridge::HandleTileCollision(GameObject* entity, GameObject*
         if (GameObject* glass = brokenGlassPrefab.get()) {
             const Vector3 at = tile->transform()->position();
             const Quaternion rot = tile->transform()->rotation();
-            if (GameObject* copy = Engine::get().instantiate(glass, at, rot, tile->transform()->parent()))
-                copy->transform()->setPositionAndRotation(at, rot);
+            Engine::get().instantiate(glass, at, rot, tile->transform()->parent());
         }
         tile->setActive(false);
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/engine/Behaviour.h"
 #include "platform/engine/Reflect.h"
 #include "platform/math/Vector3.h"
 
@@ -9,7 +10,7 @@ namespace bf {
 /// The shattered-glass effect of a breaking tile: every child of its object is a shard that
 /// bursts outwards, tumbles and falls under gravity, shrinks away at the end, and the effect
 /// removes itself after its lifetime. Shards have no bodies, so they never touch anyone.
-class GlassShatter : public Component {
+class GlassShatter : public Behaviour {
     BF_COMPONENT(GlassShatter)
 public:
     /// Seconds until the effect removes itself.

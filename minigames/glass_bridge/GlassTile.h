@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/engine/Behaviour.h"
 #include "platform/engine/Reflect.h"
 
 namespace bf {
@@ -7,7 +8,7 @@ class GameManagerGlassBridge;
 
 /// One glass tile of the bridge: tells the round manager about every contact that begins on it
 /// (the manager breaks it when it is the breaking tile of its row).
-class GlassTile : public Component {
+class GlassTile : public Behaviour {
     BF_COMPONENT(GlassTile)
 public:
     /// The round manager (taken before the first frame).

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/animation/Animator.h"
+#include "platform/engine/Behaviour.h"
 #include "platform/engine/Reflect.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -13,7 +14,7 @@ class GameManagerGlassBridge;
 /// to the end point. A bot that breaks through falls; touching a "Fail" object puts it back at
 /// its spawn point, and it starts the crossing again two seconds later. Moves by setting its
 /// position along straight lines and jump arcs; its rigid body only serves for falling.
-class NPCGlassController : public Component {
+class NPCGlassController : public Behaviour {
     BF_COMPONENT(NPCGlassController)
 public:
     /// Walking speed, units per second.
