@@ -180,7 +180,8 @@ void GameManagerGlassBridge::createMarkers() {
     for (int i = 0; i < numberOfNPCs; ++i)
         npcSpritesOnProgress.emplace_back(make(Format::of("NPCSpriteOnProgress_{0}", i), npcSprite, npcMarkerColor));
     // The player's own marker is drawn over the bots' ones.
-    if (Image* p = playerSpriteOnProgress.get()) p->transform()->setSiblingIndex(p->transform()->parent() ? p->transform()->parent()->childCount() - 1 : 0);
+    if (Image* p = playerSpriteOnProgress.get())
+        if (Transform* parent = p->transform()->parent()) p->transform()->setSiblingIndex(parent->childCount() - 1);
 }
 
 void GameManagerGlassBridge::SetupGlassBridge() {
@@ -269,9 +270,10 @@ void GameManagerGlassBridge::CloseGates() {
 
 void GameManagerGlassBridge::placeMarker(Image* marker, float f) const {
     auto* rt = marker->gameObject()->getComponent<RectTransform>();
-    auto* trackRt = rt && marker->transform()->parent() ? marker->transform()->parent()->gameObject()->getComponent<RectTransform>() : nullptr;
     if (!rt) return;
-    const float W = trackRt ? trackRt->size().x : 0.0f;
+    Transform* parent = marker->transform()->parent();
+    auto* track = parent ? parent->gameObject()->getComponent<RectTransform>() : nullptr;
+    const float W = track ? track->size().x : 0.0f;
     const float w = rt->size().x;
     const float x = f * W < 0.0f ? 0.0f : std::min(f * W, W - w);
     rt->anchoredPosition = Vector2(x, kMarkerY);
