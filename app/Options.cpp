@@ -67,6 +67,7 @@ Starts the game in a window, or with --headless as the harness for tests, benchm
   --size WxH               window size (default 1280x720; headless: the size the UI is laid out for)
   --check-layout WxH,...   after every frame, check the screen layout at each size (headless; the
                            faults are logged as warnings once each and listed in the dump)
+  --version                print the version and stop
   --help                   this text
 
 Exit status: 0 after a clean run, 2 for a bad option, file or value.
@@ -110,6 +111,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         std::string a = argv[i];
         std::string v;
         if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--offline") o.online = false;
         else if (a == "--online") o.online = true;

@@ -61,6 +61,15 @@ std::string Runtime::resolveAssetsDir() const {
     if (!options_.assetsDir.empty()) return options_.assetsDir;
     namespace fs = std::filesystem;
     std::error_code ec;
+    // An installed game: its assets lie at a fixed place relative to its binary, wherever the
+    // prefix is and whatever the working folder.
+#ifdef BF_ASSETS_FROM_BIN
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = (exe.parent_path() / BF_ASSETS_FROM_BIN).lexically_normal();
+        if (fs::exists(installed / "scenes" / "build.json", ec)) return installed.string();
+    }
+#endif
     if (fs::exists(fs::path("assets") / "scenes" / "build.json", ec)) return "assets";
 #ifdef BF_SOURCE_DIR
     return std::string(BF_SOURCE_DIR) + "/assets";
@@ -197,6 +206,7 @@ void Runtime::finish() {
         dump["stored"] = stored;
         if (!options_.hashAt.empty()) dump["transformHashes"] = transformHashes_;
         if (!options_.checkLayout.empty()) dump["layoutProblems"] = layoutProblems_;
+        dump["assetsDir"] = engine_->config().assetsDir;
         std::ofstream out(options_.dumpState);
         if (!out) Log::error("--dump-state: cannot write \"" + options_.dumpState + "\"");
         else out << dump.dump(2) << "\n";
