@@ -69,7 +69,21 @@ def button(name, caption, color, icon, pos, size, calls):
                label("Label", caption, 32, pos=(30, 0), sz=(-76, -12))])
 
 
-def end_panel(name, title, title_color, icon, card_color, restart_calls):
+def win_bursts():
+    """Confetti and gold stars that shoot up over the win card as it opens."""
+    confetti = [rgba(c) for c in ("#EE2B2B", "#FFE02E", "#2E6BFF", "#2FCC4A", "#FF7BC8", "#FF8A1F", "#1FE0F0",
+                                  "#9B3DF2")]
+    return [
+        ui("Confetti", rect((0, 0), (1, 1)), [{"type": "UIBurstEffect", "color": [1, 1, 1, 0], "sprite": "Square",
+                                                "colors": confetti, "count": 90, "lifetime": 2.2, "speed": 1100,
+                                                "gravity": 1300, "pieceSize": 20}]),
+        ui("Stars", rect((0, 0), (1, 1)), [{"type": "UIBurstEffect", "color": [1, 1, 1, 0], "sprite": "Star",
+                                             "colors": [[1, 1, 1, 1]], "count": 14, "lifetime": 1.6, "speed": 800,
+                                             "gravity": 900, "pieceSize": 54}]),
+    ]
+
+
+def end_panel(name, title, title_color, icon, card_color, restart_calls, effects=()):
     """A full-window dimming with a centred card: title ribbon, icon, coin totals and three buttons."""
     return ui(name, rect((0, 0), (1, 1)), [image([0.05, 0.07, 0.18, 0.6], "Square", raycast=True)], [
         ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 600)), [image(card_color, "Panel"), SAFE], [
@@ -82,7 +96,7 @@ def end_panel(name, title, title_color, icon, card_color, restart_calls):
             button("HubButton", "Hub", "#2E6BFF", "Home", (140, 145), (264, 88), [call("LoadSceneByIndex", 1)]),
             button("SkipButton", "Skip Level", "#FF8A1F", "Skip", (0, 50), (340, 76), [call("SkipLevel")]),
         ]),
-    ], active=False)
+    ] + list(effects), active=False)
 
 
 def pill_card(name, rt, icon_name, sprite, icon_color, text_name, value, size, extra=()):
@@ -143,7 +157,7 @@ def canvas():
                          # The manager binds the game-over panel's restart button itself.
                          end_panel("GameOverPanel", "Time's Up!", "#EE2B4E", "HeartEmpty", [0.25, 0.2, 0.5, 0.97], []),
                          end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", [0.2, 0.35, 0.7, 0.97],
-                                   [call("RestartGame")]),
+                                   [call("RestartGame")], win_bursts()),
                          flight]}
 
 
