@@ -686,4 +686,29 @@ TEST_F(GlassBridgeFixture, ThePlayerCameraJumpsAlongWhenThePlayerIsPutBackAtTheS
     EXPECT_NEAR(Vector3::distance(cam->transform()->position(), Vector3(0, 6, -12)), 0.0f, 1e-3f);
 }
 
+// A bot landing where a breaking tile was a moment ago (someone broke it during the jump) drops
+// through, but the tile does not shatter a second time.
+TEST_F(GlassBridgeFixture, ALandingOnAnAlreadyBrokenTileDropsTheBotWithoutASecondBreak) {
+    GameManagerGlassBridge* m = round(2);
+    GameObject* shards = engine->createTemplate("Shards");
+    shards->addComponent<GlassShatter>();
+    m->brokenGlassPrefab = Handle<GameObject>(shards);
+    toRace(m);
+    GameObject* breaking = breakingTileOfRow(m, 0);
+    m->HandleTileCollision(nullptr, breaking);
+    ASSERT_FALSE(breaking->activeSelf());
+    GameObject* b = character("Bot", breaking->transform()->position(), true);
+    auto* bot = b->addComponent<NPCGlassController>();
+    frames(1);
+    m->HandleTileCollision(b, breaking);
+    frames(1);
+    EXPECT_TRUE(bot->hasFallen);
+    EXPECT_FALSE(b->getComponent<Rigidbody>()->kinematic());
+    EXPECT_LT(b->getComponent<Rigidbody>()->velocity().y, -9.0f) << "two downward impulses of 5";
+    EXPECT_EQ(plays("BreakGlass"), 1);
+    int bursts = 0;
+    for (Transform* t : bridgeRoot->children()) bursts += t->gameObject()->getComponent<GlassShatter>() != nullptr;
+    EXPECT_EQ(bursts, 1);
+}
+
 }  // namespace bf
