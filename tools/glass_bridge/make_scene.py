@@ -83,13 +83,13 @@ def win_bursts():
     ]
 
 
-def end_panel(name, title, title_color, icon, card_color, restart_calls, effects=()):
+def end_panel(name, title, title_color, icon, icon_color, card_color, restart_calls, effects=()):
     """A full-window dimming with a centred card: title ribbon, icon, coin totals and three buttons."""
     return ui(name, rect((0, 0), (1, 1)), [image([0.05, 0.07, 0.18, 0.6], "Square", raycast=True)], [
         ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 600)), [image(card_color, "Panel"), SAFE], [
             ui("Ribbon", rect((0.5, 1), (0.5, 1), (0, -18), (500, 100), (0.5, 1)), [image(title_color, "Pill")],
                [label("Title", title, 56, sz=(-40, -16))]),
-            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -132), (130, 130), (0.5, 1)), [image("#FFD23F", icon)]),
+            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -132), (130, 130), (0.5, 1)), [image(icon_color, icon)]),
             label("TotalCoins", "Total Coins: 0", 34, (0.5, 1), (0.5, 1), (0, -285), (540, 44)),
             label("CollectedCoins", "Collected Coins: 0", 30, (0.5, 1), (0.5, 1), (0, -330), (540, 40), "#FFF3B0"),
             button("RestartButton", "Restart", "#2FCC4A", "Restart", (-140, 145), (264, 88), restart_calls),
@@ -155,8 +155,8 @@ def canvas():
                                               "screenMatchMode": "Expand", "referenceResolution": [1280, 720]}],
             "children": [gameplay, coin_bar, lobby, banner, controls,
                          # The manager binds the game-over panel's restart button itself.
-                         end_panel("GameOverPanel", "Time's Up!", "#EE2B4E", "HeartEmpty", [0.25, 0.2, 0.5, 0.97], []),
-                         end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", [0.2, 0.35, 0.7, 0.97],
+                         end_panel("GameOverPanel", "Time's Up!", "#EE2B4E", "Heart", "#FF4F6A", [0.25, 0.2, 0.5, 0.97], []),
+                         end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", "#FFD23F", [0.2, 0.35, 0.7, 0.97],
                                    [call("RestartGame")], win_bursts()),
                          flight]}
 
