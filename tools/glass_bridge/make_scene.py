@@ -12,7 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from scene_kit import (image, matchmaking_screen, merge_build_entry, merge_materials, rect, rgba,  # noqa: E402
-                       sky, sounds, ui, write)
+                       sky, sounds, ui, wearing_stored_skin, write)
 
 ROWS = 14
 TILE_W = 2.6       # across (x)
@@ -372,7 +372,7 @@ def scene():
          "components": [{"type": "Camera", "fieldOfView": 50, "farClipPlane": 300},
                         {"type": "FollowCamera", "target": "Player", "offset": [0, 3.0, 6.5],
                          "lookOffset": [0, 1.2, 0], "smoothTime": 0.4}]},
-        {"name": "Player", "tag": "Player", "layer": "Player", "position": SPAWN,
+        wearing_stored_skin({"name": "Player", "tag": "Player", "layer": "Player", "position": SPAWN,
          "components": [
              {"type": "Rigidbody", "mass": 1, "interpolation": "Interpolate"},
              {"type": "CapsuleCollider", "center": [0, 1.0, 0], "radius": 0.4, "height": 2.0},
@@ -382,7 +382,7 @@ def scene():
              {"type": "PlayerCollisionHandler", "isPlayer": True, "IsGlassMode": True},
              {"type": "Animator", "controller": "Bot"},
              {"type": "CharacterRenderer", "skin": 0, "number": 1, "footOffset": 0.0},
-             {"type": "CFPlayerAnimation"}]},
+             {"type": "CFPlayerAnimation"}]}),
         bridge(),
     ]
     objects += platforms()
