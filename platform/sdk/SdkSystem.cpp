@@ -1,6 +1,8 @@
 #include "platform/sdk/SdkSystem.h"
 
+#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
 #include "platform/sdk/SdkOverlay.h"
 
 namespace bf {
@@ -54,7 +56,35 @@ void SdkSystem::dumpState(nlohmann::json& out) {
     sdk["secondAds"] = secondAds_.journal().toJson();
     sdk["consent"] = consent_.journal().toJson();
     sdk["attribution"] = attribution_.journal().toJson();
+    sdk["state"] = stateJson();
     out["sdk"] = std::move(sdk);
+}
+
+void SdkSystem::setGameState(const std::string& name, ObjectId owner, std::function<nlohmann::json()> fn) {
+    for (auto& g : gameState_)
+        if (g.name == name) {
+            g = {name, owner, std::move(fn)};
+            return;
+        }
+    gameState_.push_back({name, owner, std::move(fn)});
+}
+
+void SdkSystem::clearGameState(ObjectId owner) {
+    std::erase_if(gameState_, [owner](const GameState& g) { return g.owner == owner; });
+}
+
+nlohmann::json SdkSystem::stateJson() {
+    nlohmann::json s;
+    s["secondAds"] = secondAds_.stateJson(screenWidth_);
+    s["consent"] = consent_.stateJson();
+    s["revenue"] = attribution_.impressionsJson();
+    s["overlayActive"] = overlayActive();
+    Engine* e = Engine::current();
+    Device* d = e ? e->system<Device>() : nullptr;
+    s["screenAwake"] = d ? nlohmann::json(d->screenAwake()) : nlohmann::json(nullptr);
+    for (const auto& g : gameState_)
+        if (!g.owner.valid() || Object::resolve(g.owner)) s[g.name] = g.fn();
+    return s;
 }
 
 bool SdkSystem::overlayActive() const {
