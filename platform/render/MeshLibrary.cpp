@@ -2,8 +2,25 @@
 
 namespace bf {
 
+namespace {
+std::map<std::string, std::function<std::shared_ptr<MeshData>()>>& builtIns() {
+    static std::map<std::string, std::function<std::shared_ptr<MeshData>()>> makers;
+    return makers;
+}
+}  // namespace
+
 MeshLibrary::MeshLibrary() {
     for (const std::string& n : primitiveNames()) meshes_[n] = createPrimitive(n);
+    for (const auto& [n, make] : builtIns())
+        if (auto m = make()) {
+            m->setName(n);
+            meshes_[n] = std::move(m);
+        }
+}
+
+bool MeshLibrary::registerBuiltIn(const std::string& name, std::function<std::shared_ptr<MeshData>()> make) {
+    builtIns()[name] = std::move(make);
+    return true;
 }
 
 std::shared_ptr<MeshData> MeshLibrary::get(const std::string& name) const {

@@ -310,8 +310,8 @@ TEST_F(ColorFloorFixture, SkipLevelWithoutAnAdManagerOnlyWarns) {
     EXPECT_TRUE(Log::contains("cannot show rewarded video"));
 }
 
-// A Rain From Blocks block gliding onto a plain object of height 1 at y = 0.
-TEST_F(ColorFloorFixture, ALandingBlockGlidesToRestAboveItsTargetWithOneMarker) {
+// A Rain From Blocks block of height 1 gliding onto a plain object of height 1 at y = 0 rests on its top.
+TEST_F(ColorFloorFixture, ALandingBlockGlidesToRestOnTopOfItsTargetWithOneMarker) {
     GameObject* marker = engine->createTemplate("Marker");
     GameObject* ground = engine->createObject("Ground");
     ground->addComponent<BoxCollider>();
@@ -336,8 +336,8 @@ TEST_F(ColorFloorFixture, ALandingBlockGlidesToRestAboveItsTargetWithOneMarker) 
     frames(21);  // the growth (0.5 s) is over, the glides are not
     EXPECT_EQ(first->transform()->localScale(), CubeColor::spriteEndScale);
     frames(60);
-    EXPECT_EQ(b->transform()->position(), Vector3(0, 2, 0));
-    EXPECT_EQ(block->TargetLandingCube, Vector3(0, 2, 0));
+    EXPECT_EQ(b->transform()->position(), Vector3(0, 1, 0));
+    EXPECT_EQ(block->TargetLandingCube, Vector3(0, 1, 0));
     EXPECT_TRUE(b->getComponent<Rigidbody>()->kinematic());
     EXPECT_EQ(b->tag(), "Untagged");
     EXPECT_TRUE(b->isStatic());
