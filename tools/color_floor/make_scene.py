@@ -8,6 +8,7 @@ of this tool. Run it from anywhere: python3 tools/color_floor/make_scene.py
 import json
 import os
 import random
+import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -207,6 +208,16 @@ def tiles():
     return out
 
 
+def with_ad_placements(c):
+    """The medium banner shows while either end panel is open (the interstitial comes in the hub)."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    import ads_kit
+    for child in c["children"]:
+        if child["name"] in ("GameOverPanel", "WinPanel"):
+            ads_kit.medium_banner_on(child)
+    return c
+
+
 def scene():
     width = COLS * PITCH
     field_len = ROWS * PITCH
@@ -298,7 +309,7 @@ def scene():
             objects.append(box("Balloon%s%d" % ("L" if side < 0 else "R", i), [side * (width / 2 + 4 + (i % 2) * 2), 3 + (i % 3), z],
                                [1.2, 1.5, 1.2], "CF_" + BRIGHT[(i * 3 + (side > 0)) % len(BRIGHT)], collider=False, mesh="Sphere"))
     objects += tiles()
-    objects.append(canvas())
+    objects.append(with_ad_placements(canvas()))
     objects.append(matchmaking_screen())
     return {"name": "ColoredFloor", "objects": objects}
 
