@@ -1,5 +1,7 @@
 #include "platform/sdk/SdkSystem.h"
 
+#include <optional>
+
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
@@ -114,6 +116,30 @@ void SdkSystem::drawOverlay(int screenWidth, int screenHeight) {
                                       ", shows " + std::to_string(s.shows) +
                                       (s.lastError.empty() ? "" : "  last error " + s.lastError));
     SdkOverlay::draw(c, screenWidth_, screenHeight_);
+}
+
+bool SdkSystem::pressOverlay(const std::string& button, std::string& why) {
+    const int w = screenWidth_, h = screenHeight_;
+    std::optional<OverlayRect> r;
+    if (mediation_.adShowing() || secondAds_.adShowing()) {
+        if (button == "close") r = SdkOverlay::adClose(w, h);
+        if (button == "click") r = SdkOverlay::adCard(w, h);
+    } else if (consent_.formShowing()) {
+        if (button == "accept") r = SdkOverlay::consentAccept(w, h);
+        if (button == "decline") r = SdkOverlay::consentDecline(w, h);
+        if (button == "dismiss") r = SdkOverlay::consentClose(w, h);
+    } else if (mediation_.mediationDebuggerShown()) {
+        if (button == "close") r = SdkOverlay::debuggerClose(w, h);
+    }
+    if (!r) {
+        why = overlayActive() ? "what is on screen has no \"" + button + "\" button" : "no ad or dialog is on screen";
+        return false;
+    }
+    // A click aims at the card's upper part, clear of the close button in the corner.
+    const float x = r->x + r->w * 0.5f, y = r->y + r->h * (button == "click" ? 0.3f : 0.5f);
+    overlayPointer(x, y, true);
+    overlayPointer(x, y, false);
+    return true;
 }
 
 bool SdkSystem::overlayPointer(float x, float y, bool pressed) {

@@ -90,6 +90,11 @@ public:
     /// ad card is a click. The consent form takes its answers; a press on a banner is a banner
     /// click and is taken too.
     bool overlayPointer(float x, float y, bool pressed);
+    /// Presses a button of what is up, by name, as a tap at its centre would (the input script):
+    /// "close" (the ad's or the debugger's close button), "click" (the ad card), "accept",
+    /// "decline" and "dismiss" (the consent form's answers and its close button). False with why
+    /// when nothing with that button is up.
+    bool pressOverlay(const std::string& button, std::string& why);
     /// The screen size used by overlayPointer() before anything was drawn.
     void setScreenSize(int width, int height);
 
