@@ -588,6 +588,8 @@ nlohmann::json AdsManger1::stateJson() const {
     out["Max_SDK_Intialized"] = Max_SDK_Intialized;
     out["Admob_SDK_Intialized"] = Admob_SDK_Intialized;
     out["canshow_Admob_AppOpenAd"] = canshow_Admob_AppOpenAd;
+    // Whether a return from the background to the start menu would show an app-open ad now.
+    out["appOpenAllowed"] = Enable_AppOpen && canshow_Admob_AppOpenAd;
     out["isFirstTimeOpened"] = isFirstTimeOpened;
     out["interstitialRetryAttempt"] = interstitialRetryAttempt;
     out["rewardedRetryAttempt"] = rewardedRetryAttempt;
