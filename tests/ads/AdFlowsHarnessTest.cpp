@@ -119,3 +119,20 @@ TEST(AdFlows, TheDumpShowsWhatAChecksNeeds) {
 }
 
 }  // namespace bf::testing
+
+namespace bf::testing {
+
+TEST(AdFlows, NoPressReachesTheMenuUnderTheLaunchAd) {
+    TempDir dir("ad_block");
+    const std::string script = (dir / "press.json").string();
+    // PLAY while the launch app-open ad is up (from about 0.75 s to 3.75 s), and again after it.
+    std::ofstream(script) << R"([{"t": 1.5, "ui": "Canvas/Pages/HomePage/PlayButton"},
+                                 {"t": 1.6, "press": "Jump"}])";
+    HarnessRun r = runFresh(dir, "blocked", "--scene 0 --online --seconds 3.5 --input-script " + script);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Canvas/Pages/HomePage/PlayButton: an ad or dialog covers the screen"), std::string::npos);
+    EXPECT_FALSE(r.active("Canvas/LoadingPanel")) << "the loading bar never opened";
+    EXPECT_EQ(r.dump["scene"]["index"], 0);
+}
+
+}  // namespace bf::testing
