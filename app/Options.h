@@ -11,6 +11,7 @@ namespace bf {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;
     std::optional<int> scene;
     std::string sceneFile;
     std::string assetsDir;

@@ -6,8 +6,10 @@
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Reflect.h"
 #include "platform/engine/TypeInfo.h"
 #include "platform/animation/AnimationSystem.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixerService.h"
 #include "platform/audio/ClipSynth.h"
@@ -41,6 +43,10 @@ bool installServices(Engine& engine, const ServiceSetup& setup, std::string& err
         device = RenderDevice::create(RenderBackend::Null);
     }
     auto* render = engine.addSystem(std::make_unique<RenderSystem>(std::move(device), engine.config().assetsDir));
+    if (!render->materialErrors().empty()) {
+        error = render->materialErrors().front();
+        return false;
+    }
     auto* input = engine.addSystem(std::make_unique<InputSystem>());
     AdSettings ads;
     if (setup.options && !setup.options->ads.empty() && !parseAdSettings(setup.options->ads, ads, error)) {
@@ -84,7 +90,12 @@ bool installServices(Engine& engine, const ServiceSetup& setup, std::string& err
     engine.addSystem(std::make_unique<AnimationSystem>());
     auto* audio = engine.addSystem(std::make_unique<AudioMixerService>(
         AudioDevice::create(setup.headless ? AudioBackend::Null : AudioBackend::Mixer)));
-    ClipSynth::addAll(audio->clips());
+    if (setup.silentClips) {
+        for (const std::string& name : ClipSynth::allNames())
+            audio->clips().add(std::make_shared<AudioClip>(name, ClipSynth::DefaultSampleRate, 1, std::vector<float>(64, 0.0f)));
+    } else {
+        ClipSynth::addAll(audio->clips());
+    }
     audio->preloadClips();
     audio->setRealTimeSource([&engine] { return engine.realTime(); });
     if (setup.options && !setup.options->inputScript.empty()) {
@@ -99,14 +110,29 @@ bool installServices(Engine& engine, const ServiceSetup& setup, std::string& err
     return true;
 }
 
-bool validateOverride(const SettingOverride& o, std::string& error) {
+bool validateOverride(Engine& engine, const SettingOverride& o, std::string& error) {
     const TypeInfo* t = TypeRegistry::instance().find(o.component);
     if (!t) {
         error = "--set: unknown component \"" + o.component + "\"";
         return false;
     }
-    if (!t->field(o.field)) {
+    const FieldInfo* field = t->field(o.field);
+    if (!field) {
         error = "--set: " + o.component + " has no setting \"" + o.field + "\"";
+        return false;
+    }
+    // Read the value into a detached instance: that checks its type and range without touching a
+    // scene. Object paths are left for each scene to resolve.
+    std::unique_ptr<Component> scratch = t->create();
+    LoadContext ctx;
+    ctx.file = "--set";
+    ctx.deferReferences = true;
+    ctx.findObject = [](const std::string&) -> GameObject* { return nullptr; };
+    ctx.findTemplate = [&engine](const std::string& n) { return engine.findTemplate(n); };
+    ctx.push((o.objectPath.empty() ? "" : o.objectPath + ":") + o.component + "." + o.field);
+    field->read(scratch.get(), o.value, ctx);
+    if (!ctx.errors.empty()) {
+        error = ctx.errors.front();
         return false;
     }
     return true;

@@ -113,8 +113,8 @@ public:
     /// What is wrong with the shown screen canvases at a window of that size, one line per fault:
     /// an element (image, text, touch control) leaving the window, a text that does not fit its
     /// rectangle, or two elements of one canvas overlapping where neither is inside the other in
-    /// the hierarchy (parts of one touch control, and sibling images one wholly inside the other,
-    /// as layers of one picture, are fine).
+    /// the hierarchy (parts of one touch control, and siblings one wholly inside the other, as
+    /// layers of one picture, are fine; so is whatever an opaque full-window panel covers).
     /// Texts are measured by `measure` (canvas units); full-window backdrops are left out.
     std::vector<std::string> layoutProblems(int width, int height,
                                             const TextLayout::Measure& measure = &TextLayout::generous) const;

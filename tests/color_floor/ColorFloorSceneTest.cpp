@@ -2,9 +2,12 @@
 // the barrier keeps every path on the start platform until it goes.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "minigames/color_floor/ColorFloorGameManager.h"
+#include "minigames/color_floor/ColorSymbol.h"
 #include "minigames/color_floor/CubeColor.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
@@ -16,7 +19,9 @@
 #include "platform/audio/ClipSynth.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/packages/FollowCamera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/storage/KeyValueStore.h"
@@ -117,6 +122,46 @@ TEST_F(ColorFloorScene, EveryCameraLooksAlongTheCourse) {
         const Vector3 look = f->lookOffset - f->offset;
         const Vector3 flat = Vector3(look.x, 0, look.z).normalized();
         EXPECT_GT(flat.z, 0.9f) << "looks ahead, within 25 degrees of the course";
+    }
+}
+
+// Each colour carries its own symbol: every tile of a colour shows the same one, no two colours
+// share one, and the called-colour swatch shows the symbol of the called colour.
+TEST_F(ColorFloorScene, EveryColourHasItsOwnSymbolOnItsTilesAndOnTheSwatch) {
+    std::map<std::string, std::set<std::string>> byColour;
+    for (CubeColor* c : engine->findObjectsOfType<CubeColor>(false)) {
+        Transform* symbol = c->transform()->find("Symbol");
+        ASSERT_NE(symbol, nullptr) << c->gameObject()->name();
+        MeshRenderer* r = symbol->gameObject()->getComponent<MeshRenderer>();
+        ASSERT_TRUE(r && r->mesh.asset) << c->gameObject()->name() << ": a drawn symbol";
+        byColour[c->ColorName()].insert(r->mesh.name);
+    }
+    EXPECT_EQ(byColour.size(), 11u) << "the field has all eleven colours";
+    std::set<std::string> used;
+    for (const auto& [colour, meshes] : byColour) {
+        SCOPED_TRACE(colour);
+        ASSERT_EQ(meshes.size(), 1u) << "one symbol per colour";
+        EXPECT_TRUE(used.insert(*meshes.begin()).second) << *meshes.begin() << " is taken by another colour";
+    }
+
+    ColorFloorGameManager* m = ColorFloorGameManager::Instance.get();
+    ASSERT_NE(m, nullptr);
+    ColorSymbol* badge = engine->findObjectsOfType<ColorSymbol>(true).front();
+    Image* img = badge->gameObject()->getComponent<Image>();
+    ASSERT_NE(img, nullptr);
+    engine->runFrame(1.0f / 60.0f);           // the manager starts its lobby, the gameplay panel hidden
+    m->gamePlayPanel.get()->setActive(true);  // as when the round opens
+    std::set<std::string> seen;
+    for (int i = 0; i < 60 && seen.size() < 4; ++i) {
+        m->PickNewColor();
+        engine->runFrame(1.0f / 60.0f);
+        const std::string called = m->targetColor();
+        seen.insert(called);
+        SCOPED_TRACE(called);
+        ASSERT_EQ(byColour[called].size(), 1u);
+        // The swatch's sprite and the tiles' mesh are the same symbol ("Sym" + its name).
+        EXPECT_EQ(img->spriteName(), *byColour[called].begin());
+        EXPECT_GT(img->color.a, 0.5f);
     }
 }
 

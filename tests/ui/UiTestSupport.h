@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIBurstEffect.h"
 #include "platform/ui/UIParticleEffect.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiSystem.h"

@@ -10,6 +10,9 @@ import os
 import random
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from scene_kit import wearing_stored_skin  # noqa: E402
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 COLORS = ["Black", "Blue", "Cyan", "Green", "Grey", "Orange", "Pink", "Purple", "Red", "White", "Yellow"]
@@ -19,6 +22,22 @@ HEX = {
     "Orange": "#FF8A1F", "Pink": "#FF7BC8", "Purple": "#9B3DF2", "Red": "#EE2B2B", "White": "#F7F7F2",
     "Yellow": "#FFE02E",
 }
+
+# Every colour also has its own symbol, on its tiles and on the called-colour swatch, so that the
+# colours can be told apart without seeing them (the sprites and meshes "Sym" + name). Light
+# symbols on the dark colours, dark ones on the light colours.
+SYMBOL = {
+    "Black": "Square", "Blue": "Circle", "Cyan": "Ring", "Green": "Triangle", "Grey": "Cross", "Orange": "Star",
+    "Pink": "Heart", "Purple": "Diamond", "Red": "Plus", "White": "Hexagon", "Yellow": "Spark",
+}
+LIGHT_SYMBOL = {"Black", "Blue", "Grey", "Purple", "Red"}
+SYMBOL_LIGHT = "#FFFFFF"
+SYMBOL_DARK = "#23233A"
+
+
+def symbol_color(col):
+    return SYMBOL_LIGHT if col in LIGHT_SYMBOL else SYMBOL_DARK
+
 
 # Backdrop and the pit below the field, chosen far (CIELAB distance above 37) from all eleven
 # tile colours, so that the tiles left standing after a call stand out: an azure sky between the
@@ -97,8 +116,9 @@ def call(op, arg=None):
     return c
 
 
-def end_panel(name, title, title_color, icon, icon_color, card_color, total_name, current_name, extra=()):
-    """A full-window dimming with a centred card: title ribbon, icon, coin totals and three buttons."""
+def end_panel(name, title, title_color, icon, icon_color, card_color, total_name, current_name, extra=(), effects=()):
+    """A full-window dimming with a centred card: title ribbon, icon, coin totals and three buttons;
+    effects go over the card."""
     return ui(name, rect((0, 0), (1, 1)), [image([0.05, 0.05, 0.15, 0.55], "Square")], [
         ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 600)), [image(card_color, "Panel"), SAFE], [
             ui("Ribbon", rect((0.5, 1), (0.5, 1), (0, -18), (500, 100), (0.5, 1)), [image(title_color, "Pill")],
@@ -110,7 +130,20 @@ def end_panel(name, title, title_color, icon, icon_color, card_color, total_name
             button("HubButton", "Hub", "#2E6BFF", "Home", (140, 145), (264, 88), [call("LoadSceneByIndex", 1)]),
             button("SkipButton", "Skip Level", "#FF8A1F", "Skip", (0, 50), (340, 76), [call("SkipLevel")]),
         ] + list(extra)),
-    ], active=False)
+    ] + list(effects), active=False)
+
+
+def win_bursts():
+    """Confetti and gold stars that shoot up over the win card as it opens."""
+    confetti = [rgba(HEX[c]) for c in ("Red", "Yellow", "Blue", "Green", "Pink", "Orange", "Cyan", "Purple")]
+    return [
+        ui("Confetti", rect((0, 0), (1, 1)), [{"type": "UIBurstEffect", "color": [1, 1, 1, 0], "sprite": "Square",
+                                                "colors": confetti, "count": 90, "lifetime": 2.2, "speed": 1100,
+                                                "gravity": 1300, "pieceSize": 20}]),
+        ui("Stars", rect((0, 0), (1, 1)), [{"type": "UIBurstEffect", "color": [1, 1, 1, 0], "sprite": "Star",
+                                             "colors": [[1, 1, 1, 1]], "count": 14, "lifetime": 1.6, "speed": 800,
+                                             "gravity": 900, "pieceSize": 54}]),
+    ]
 
 
 def pill_card(name, rt, icon_name, sprite, icon_color, text_name, value, size, safe):
@@ -126,7 +159,12 @@ def canvas():
         pill_card("PositionCard", rect((0, 1), (0, 1), (0, 0), (210, 84), (0, 1)), "Trophy", "Trophy", "#FFD23F",
                   "PositionText", "1/1", 42, safe=False),
         ui("ColorCard", rect((0.5, 1), (0.5, 1), (0, -100), (460, 150), (0.5, 1)), [image([1, 1, 1, 0.94], "Panel")], [
-            ui("ColorSwatch", rect((0, 0.5), (0, 0.5), (85, 0), (110, 110)), [image("#FFFFFF", "Rounded")]),
+            ui("ColorSwatch", rect((0, 0.5), (0, 0.5), (85, 0), (110, 110)), [image("#FFFFFF", "Rounded")], [
+                ui("Symbol", rect((0, 0), (1, 1), (0, 0), (-44, -44)),
+                   [image([1, 1, 1, 0], "SymSquare"),
+                    {"type": "ColorSymbol", "colors": COLORS, "symbols": ["Sym" + SYMBOL[c] for c in COLORS],
+                     "symbolColors": [rgba(symbol_color(c)) for c in COLORS]}]),
+            ]),
             label("ColorName", "", 54, (0, 0.5), (0, 0.5), (300, 22), (280, 64), "#303048"),
             label("TimerText", "5s", 44, (0, 0.5), (0, 0.5), (300, -36), (280, 54), "#EE2B2B"),
         ]),
@@ -154,10 +192,10 @@ def canvas():
     return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
                                               "screenMatchMode": "Expand", "referenceResolution": [1280, 720]}],
             "children": [top_bar, coin_bar, lobby, countdown, controls,
-                         end_panel("GameOverPanel", "You Fell!", "#EE2B2B", "Heart", "#FFFFFF", [0.25, 0.2, 0.5, 0.97],
+                         end_panel("GameOverPanel", "You Fell!", "#EE2B2B", "Heart", "#FF9980", [0.25, 0.2, 0.5, 0.97],
                                    "TotalCoins", "CollectedCoins"),
                          end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", "#FFFFFF", [0.2, 0.35, 0.7, 0.97],
-                                   "TotalCoins", "CollectedCoins"),
+                                   "TotalCoins", "CollectedCoins", effects=win_bursts()),
                          flight]}
 
 
@@ -204,8 +242,16 @@ def tiles():
                                        {"type": "CubeColor", "color": col}],
                         "children": [{"name": "Top", "scale": [PITCH - 0.16, 0.5, PITCH - 0.16],
                                       "components": [{"type": "MeshRenderer", "mesh": "Cube",
-                                                      "materials": ["CF_" + col]}]}]})
+                                                      "materials": ["CF_" + col]}]},
+                                     tile_symbol(col)]})
     return out
+
+
+def tile_symbol(col):
+    """The colour's symbol lying on the tile's top face, drawn only."""
+    mat = "CF_SymLight" if col in LIGHT_SYMBOL else "CF_SymDark"
+    return {"name": "Symbol", "position": [0, 0.26, 0], "scale": [PITCH * 0.55, 0.02, PITCH * 0.55],
+            "components": [{"type": "MeshRenderer", "mesh": "Sym" + SYMBOL[col], "materials": [mat]}]}
 
 
 def with_ad_placements(c):
@@ -265,8 +311,10 @@ def scene():
         {"name": "FailCamera", "tag": "MainCamera", "active": False, "position": [0, 14, 0],
          "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 300},
                         {"type": "FollowCamera", "target": "Player", "offset": [0, 13, -7],
-                         "lookOffset": [0, -2, 0], "smoothTime": 0.5}]},
-        {"name": "Player", "tag": "Player", "layer": "Player", "position": [0, 1.0, START_Z],
+                         "lookOffset": [0, -2, 0], "smoothTime": 0.5},
+                        # The fall jolts the view as the fail camera takes over.
+                        {"type": "CameraShake", "amplitude": 0.45, "duration": 0.7}]},
+        wearing_stored_skin({"name": "Player", "tag": "Player", "layer": "Player", "position": [0, 1.0, START_Z],
          "components": [
              {"type": "Rigidbody", "mass": 1, "interpolation": "Interpolate"},
              {"type": "CapsuleCollider", "radius": 0.4, "height": 2.0},
@@ -275,7 +323,7 @@ def scene():
              {"type": "PlayerCollisionHandler", "isPlayer": True, "IsColorFloorMode": True},
              {"type": "Animator", "controller": "Bot"},
              {"type": "CharacterRenderer", "skin": 0, "number": 1, "footOffset": 1.0},
-             {"type": "CFPlayerAnimation"}]},
+             {"type": "CFPlayerAnimation"}]}),
         {"name": "Navigation", "components": [{"type": "NavMeshSurface", "agentRadius": 0.35, "agentHeight": 2.0,
                                                "stepHeight": 0.4, "cellSize": 0.25}]},
         box("StartPlatform", [0, -0.25, (START_Z - 7 + FIRST_ROW_Z - PITCH / 2) / 2], [width + 2, 0.5, FIRST_ROW_Z - PITCH / 2 - START_Z + 7], "CF_Start"),
@@ -338,10 +386,26 @@ def matchmaking_screen(wait_time=4, max_players=20):
 
 
 def coin():
+    """A gold coin standing on its edge, spinning: a raised rim, an inset face and a star emblem on
+    both sides. The tagged trigger stays still; its Spin child turns."""
+    def disc(name, scale, material, mesh="Cylinder"):
+        return {"name": name, "rotation": [90, 0, 0], "scale": scale,
+                "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [material]}]}
     return {"name": "CFCoin", "children": [{
-        "name": "Visual", "tag": "Coin", "position": [0, 2.6, 0], "scale": [40, 2, 8],
-        "components": [{"type": "MeshRenderer", "mesh": "Sphere", "materials": ["CF_Coin"]},
-                       {"type": "BoxCollider", "isTrigger": True, "size": [1.4, 1.4, 6]}]}]}
+        "name": "Visual", "tag": "Coin", "position": [0, 2.6, 0], "scale": [40, 2, 40],
+        "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.4, 1.4, 1.2]}],
+        "children": [{"name": "Spin", "components": [{"type": "Animation", "clip": "CF_CoinSpin",
+                                                        "playAutomatically": True}],
+                      "children": [disc("Rim", [1.0, 0.09, 1.0], "CF_CoinRim"),
+                                   disc("Face", [0.8, 0.11, 0.8], "CF_Coin"),
+                                   disc("Emblem", [0.46, 0.25, 0.46], "CF_CoinEmblem", mesh="SymStar")]}]}]}
+
+
+def coin_spin():
+    """One turn of the coin about its upright axis every 1.6 seconds."""
+    keys = [[i * 0.4, [0, i * 90, 0]] for i in range(5)]
+    return {"name": "CF_CoinSpin", "length": 1.6, "loop": True,
+            "curves": [{"path": "", "property": "rotation", "interpolation": "linear", "keys": keys}]}
 
 
 def materials():
@@ -351,7 +415,11 @@ def materials():
         "CF_Finish": {"color": rgba("#FFD23F")},
         "CF_Barrier": {"color": rgba("#7FD3FF", 0.45)},
         "CF_Water": {"color": rgba(SLIME), "texture": "Water"},
+        "CF_SymLight": {"color": rgba(SYMBOL_LIGHT), "unlit": True},
+        "CF_SymDark": {"color": rgba(SYMBOL_DARK), "unlit": True},
         "CF_Coin": {"color": rgba("#FFC61A"), "emission": rgba("#6B4A00")},
+        "CF_CoinRim": {"color": rgba("#E0951A"), "emission": rgba("#4A2E00")},
+        "CF_CoinEmblem": {"color": rgba("#FFE680"), "emission": rgba("#7A5A10")},
     })
     return m
 
@@ -365,6 +433,7 @@ def write(path, doc):
 if __name__ == "__main__":
     write("assets/scenes/color_floor.json", scene())
     write("assets/templates/CFCoin.json", coin())
+    write("assets/animations/CF_CoinSpin.json", coin_spin())
     mats_path = os.path.join(ROOT, "assets/materials.json")
     mats = {}
     if os.path.exists(mats_path):
