@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/sdk/SdkSystem.h"
 #include "platform/ui/UiSystem.h"
 
 namespace bf {
@@ -37,6 +38,11 @@ void Autopilot::frameStart() {
         }
     if (!active_) {
         input->clearOverrideAxes();
+        return;
+    }
+    // Under an ad or a dialog the player waits for it to go (the simulated viewer closes it).
+    if (SdkSystem* sdk = SdkSystem::current(); sdk && sdk->overlayActive()) {
+        input->setOverrideAxes({});
         return;
     }
     AutopilotInput in;

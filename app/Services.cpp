@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflect.h"
@@ -56,6 +57,29 @@ bool installServices(Engine& engine, const ServiceSetup& setup, std::string& err
     sdk->setDataDir(setup.dataDir);
     sdk->setInteractive(!setup.headless);
     render->overlay = [sdk](int w, int h) { sdk->drawOverlay(w, h); };
+    // Under an ad or a dialog no press reaches the game; the script reaches the device around it.
+    input->setBlocker([sdk] { return sdk->overlayActive(); });
+    input->setDeviceHandler([sdk, &engine](const InputScript::Event& e, std::string& why) {
+        Device* device = engine.system<Device>();
+        switch (e.kind) {
+            case InputScript::Event::Kind::Overlay: return sdk->pressOverlay(e.target, why);
+            case InputScript::Event::Kind::Network:
+                if (!device) break;
+                device->setReachabilityOverride(e.target == "online" ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                                                      : NetworkReachability::NotReachable);
+                Log::info("Input script: the network goes " + e.target);
+                return true;
+            case InputScript::Event::Kind::Background:
+                if (e.value == 0.0f && device && e.duration > 0) device->advance(TimeSpan::fromSeconds(e.duration * 3600.0));
+                Log::info(e.value != 0.0f ? "Input script: the game goes to the background"
+                                          : "Input script: the game comes back from the background");
+                engine.applicationPause(e.value != 0.0f);
+                return true;
+            default: break;
+        }
+        why = "not a device entry";
+        return false;
+    });
     engine.addSystem(std::make_unique<UiSystem>());
     engine.addSystem(std::make_unique<PhysicsSystem>());
     auto* nav = engine.addSystem(std::make_unique<NavigationSystem>());

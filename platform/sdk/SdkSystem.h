@@ -1,7 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/engine/ObjectId.h"
 
 #include "platform/engine/EngineSystem.h"
 #include "platform/sdk/AdSettings.h"
@@ -62,6 +66,16 @@ public:
     void setInteractive(bool interactive);
     bool interactive() const { return interactive_; }
 
+    // ---- game state in the dump ----
+    /// Adds name: fn() to the dump's "sdk"."state" while the object with that id lives (the ad
+    /// manager reports its own state this way). A second call with the same name replaces it.
+    void setGameState(const std::string& name, ObjectId owner, std::function<nlohmann::json()> fn);
+    /// Drops every state reporter of that owner.
+    void clearGameState(ObjectId owner);
+    /// The dump's "sdk"."state": banners, app-open ads, consent, revenue records sent, whether an
+    /// overlay is up, whether the screen is kept awake, and the game's reporters.
+    nlohmann::json stateJson();
+
     // ---- the window ----
     /// Whether a full-screen ad, the consent form or the mediation debugger is up; the game's
     /// own input should then be ignored.
@@ -76,6 +90,11 @@ public:
     /// ad card is a click. The consent form takes its answers; a press on a banner is a banner
     /// click and is taken too.
     bool overlayPointer(float x, float y, bool pressed);
+    /// Presses a button of what is up, by name, as a tap at its centre would (the input script):
+    /// "close" (the ad's or the debugger's close button), "click" (the ad card), "accept",
+    /// "decline" and "dismiss" (the consent form's answers and its close button). False with why
+    /// when nothing with that button is up.
+    bool pressOverlay(const std::string& button, std::string& why);
     /// The screen size used by overlayPointer() before anything was drawn.
     void setScreenSize(int width, int height);
 
@@ -86,6 +105,12 @@ private:
     SecondAdSdk secondAds_;
     ConsentSdk consent_;
     AttributionSdk attribution_;
+    struct GameState {
+        std::string name;
+        ObjectId owner;
+        std::function<nlohmann::json()> fn;
+    };
+    std::vector<GameState> gameState_;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
     bool interactive_ = false;

@@ -64,13 +64,14 @@ protected:
     Picture shoot(int scene, int w, int h) {
         const std::string name = std::to_string(scene) + "_" + std::to_string(w) + "x" + std::to_string(h);
         fs::path shot = dir / (name + ".png");
-        // A fresh game offers its first daily reward over the screen: claim it and close the panel.
+        // No app-open ad over the launch; a fresh game offers its first daily reward over the
+        // screen: claim it and close the panel.
         fs::path script = dir / "close_daily.json";
         std::ofstream(script) << R"([{"t": 0.4, "ui": "DailyCanvas/DailyReward/DailyRewardPanel/Card/ClaimButton"},
                                      {"t": 0.8, "ui": "DailyCanvas/DailyReward/DailyRewardPanel/Card/CloseButton"}])";
         std::string cmd = "xvfb-run -a -s \"-screen 0 1300x1300x24\" " + std::string(BF_BINARY_DIR) +
                           "/brinkfall --scene " + std::to_string(scene) + " --size " + std::to_string(w) + "x" +
-                          std::to_string(h) + " --seconds 2.5 --input-script " + script.string() +
+                          std::to_string(h) + " --seconds 2.5 --ads appopen_fill=0 --input-script " + script.string() +
                           " --screenshot " + shot.string() + " --data-dir " +
                           (dir / ("data" + name)).string() + " > " + (dir / (name + ".txt")).string() + " 2>&1";
         int st = std::system(cmd.c_str());
