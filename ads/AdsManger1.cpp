@@ -7,7 +7,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Log.h"
-#include "platform/sdk/SdkSystem.h"
+#include "platform/sdk/MediationSdk.h"
+#include "platform/sdk/SecondAdSdk.h"
+#include "platform/sdk/Sdks.h"
 #include "platform/ui/Text.h"
 
 BF_ENUM_NAMES(bf::AdType, "other", "Rewarded_Video_Ads", "Splash_Ads", "AppOpen_Ads", "Interstitial_Ads",
@@ -17,10 +19,7 @@ BF_ENUM_NAMES(bf::AdType, "other", "Rewarded_Video_Ads", "Splash_Ads", "AppOpen_
 namespace bf {
 
 namespace {
-MediationSdk* mediation() {
-    SdkSystem* s = SdkSystem::current();
-    return s ? &s->mediation() : nullptr;
-}
+MediationSdk* mediation() { return Sdks::Mediation(); }
 // 2^min(6, attempt) seconds: 2, 4, 8, 16, 32, 64, 64, ...
 float backOff(int attempt) { return static_cast<float>(std::pow(2.0, std::min(6, attempt))); }
 }  // namespace
@@ -69,7 +68,7 @@ void AdsManger1::awake() {
         e.destroy(gameObject());
     }
     // 2. The second ad SDK delivers its events on the main thread.
-    if (SdkSystem* s = SdkSystem::current()) s->secondAds().setRaiseAdEventsOnMainThread(true);
+    if (SecondAdSdk* s = Sdks::SecondAds()) s->setRaiseAdEventsOnMainThread(true);
     // 3. Consent.
     RequestConsentInfo();
     // 4. Working ad units of the second ad SDK.

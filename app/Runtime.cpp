@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/GameWindow.h"
 #include "app/Services.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
@@ -15,6 +14,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/Log.h"
 #include "platform/math/DateTime.h"
+#include "platform/services/WindowLoop.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace bf {
@@ -125,7 +125,12 @@ bool Runtime::setUp(std::string& error) {
         }
     }
     if (!options_.headless) {
-        window_ = std::make_unique<GameWindow>(*engine_, options_);
+        WindowRunLimits limits;
+        limits.frames = options_.frames;
+        limits.seconds = options_.seconds;
+        limits.screenshot = options_.screenshot;
+        limits.screenshotAt = options_.screenshotAt;
+        window_ = std::make_unique<WindowLoop>(*engine_, std::move(limits));
         if (!window_->open(error)) return false;
     }
     return true;

@@ -10,7 +10,7 @@ namespace bf {
 class Engine;
 class KeyValueStore;
 class Device;
-class GameWindow;
+class WindowLoop;
 
 /// Sets up the engine and its services from the command line, runs the frame loop, and reports.
 class Runtime {
@@ -32,7 +32,7 @@ private:
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<Engine> engine_;
-    std::unique_ptr<GameWindow> window_;
+    std::unique_ptr<WindowLoop> window_;
     nlohmann::json transformHashes_ = nlohmann::json::object();
 };
 

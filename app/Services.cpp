@@ -6,71 +6,23 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeInfo.h"
-#include "platform/animation/AnimationSystem.h"
-#include "platform/audio/AudioDevice.h"
-#include "platform/audio/AudioMixerService.h"
-#include "platform/audio/ClipSynth.h"
-#include "platform/input/InputScript.h"
-#include "platform/input/InputSystem.h"
-#include "platform/navigation/NavigationSystem.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/sdk/AdSettings.h"
-#include "platform/sdk/SdkSystem.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace bf {
 
 bool installServices(Engine& engine, const ServiceSetup& setup, std::string& error) {
-    std::unique_ptr<RenderDevice> device;
-    if (!setup.headless) {
-        WindowSettings ws;
-        if (setup.options) {
-            ws.width = setup.options->width;
-            ws.height = setup.options->height;
-            ws.fullscreen = setup.options->fullscreen;
-        }
-        device = RenderDevice::create(RenderBackend::OpenGL, ws);
-        if (!device) {
-            error = "cannot open a window with OpenGL 3.3 (no display?); run with --headless";
-            return false;
-        }
-    } else {
-        device = RenderDevice::create(RenderBackend::Null);
+    PlatformSetup platform;
+    platform.headless = setup.headless;
+    platform.dataDir = setup.dataDir;
+    if (setup.options) {
+        platform.width = setup.options->width;
+        platform.height = setup.options->height;
+        platform.fullscreen = setup.options->fullscreen;
+        platform.ads = setup.options->ads;
+        platform.inputScript = setup.options->inputScript;
     }
-    auto* render = engine.addSystem(std::make_unique<RenderSystem>(std::move(device), engine.config().assetsDir));
-    auto* input = engine.addSystem(std::make_unique<InputSystem>());
-    AdSettings ads;
-    if (setup.options && !setup.options->ads.empty() && !parseAdSettings(setup.options->ads, ads, error)) {
-        error = "--ads: " + error;
-        return false;
-    }
-    auto* sdk = engine.addSystem(std::make_unique<SdkSystem>(engine.config().seed, ads));
-    sdk->setDataDir(setup.dataDir);
-    sdk->setInteractive(!setup.headless);
-    render->overlay = [sdk](int w, int h) { sdk->drawOverlay(w, h); };
-    engine.addSystem(std::make_unique<UiSystem>());
-    engine.addSystem(std::make_unique<PhysicsSystem>());
-    auto* nav = engine.addSystem(std::make_unique<NavigationSystem>());
-    render->debugLines = [nav](std::vector<DebugLine>& out) {
-        if (!nav->debugDraw) return;
-        for (const auto& l : nav->world().debugLines(true, true)) out.push_back({l.from, l.to, l.color});
-    };
-    engine.addSystem(std::make_unique<AnimationSystem>());
-    auto* audio = engine.addSystem(std::make_unique<AudioMixerService>(
-        AudioDevice::create(setup.headless ? AudioBackend::Null : AudioBackend::Mixer)));
-    ClipSynth::addAll(audio->clips());
-    audio->preloadClips();
-    audio->setRealTimeSource([&engine] { return engine.realTime(); });
-    if (setup.options && !setup.options->inputScript.empty()) {
-        InputScript script;
-        if (!script.load(setup.options->inputScript, error)) {
-            error = "--input-script: " + error;
-            return false;
-        }
-        input->setScript(std::move(script));
-    }
+    if (!installPlatformServices(engine, platform, error)) return false;
     if (setup.options && setup.options->autoplay) engine.addSystem(std::make_unique<Autopilot>());
     return true;
 }

@@ -162,20 +162,4 @@ void NavigationSystem::dumpState(nlohmann::json& out) {
     out["navigation"] = {{"hasMesh", world_.hasMesh()}, {"builds", builds_}, {"agents", world_.agentCount()}};
 }
 
-std::optional<NavMeshHit> NavMesh::SamplePosition(const Vector3& point, float maxDistance, int areaMask) {
-    NavigationSystem* n = NavigationSystem::current();
-    if (!n) return std::nullopt;
-    return n->world().samplePosition(point, maxDistance, areaMask);
-}
-
-int NavMesh::GetAreaFromName(const std::string& name) {
-    NavigationSystem* n = NavigationSystem::current();
-    return n ? n->world().areaFromName(name) : -1;
-}
-
-std::vector<Vector3> NavMesh::TriangulationVertices() {
-    NavigationSystem* n = NavigationSystem::current();
-    return n ? n->world().triangulationVertices() : std::vector<Vector3>{};
-}
-
 }  // namespace bf

@@ -1,0 +1,71 @@
+#include "platform/services/PlatformServices.h"
+
+#include <memory>
+
+#include "platform/animation/AnimationSystem.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioMixerService.h"
+#include "platform/audio/ClipSynth.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/sdk/AdSettings.h"
+#include "platform/sdk/SdkSystem.h"
+#include "platform/ui/UiSystem.h"
+
+namespace bf {
+
+bool installPlatformServices(Engine& engine, const PlatformSetup& setup, std::string& error) {
+    std::unique_ptr<RenderDevice> device;
+    if (!setup.headless) {
+        WindowSettings ws;
+        ws.width = setup.width;
+        ws.height = setup.height;
+        ws.fullscreen = setup.fullscreen;
+        device = RenderDevice::create(RenderBackend::OpenGL, ws);
+        if (!device) {
+            error = "cannot open a window with OpenGL 3.3 (no display?); run with --headless";
+            return false;
+        }
+    } else {
+        device = RenderDevice::create(RenderBackend::Null);
+    }
+    auto* render = engine.addSystem(std::make_unique<RenderSystem>(std::move(device), engine.config().assetsDir));
+    auto* input = engine.addSystem(std::make_unique<InputSystem>());
+    AdSettings ads;
+    if (!setup.ads.empty() && !parseAdSettings(setup.ads, ads, error)) {
+        error = "--ads: " + error;
+        return false;
+    }
+    auto* sdk = engine.addSystem(std::make_unique<SdkSystem>(engine.config().seed, ads));
+    sdk->setDataDir(setup.dataDir);
+    sdk->setInteractive(!setup.headless);
+    render->overlay = [sdk](int w, int h) { sdk->drawOverlay(w, h); };
+    engine.addSystem(std::make_unique<UiSystem>());
+    engine.addSystem(std::make_unique<PhysicsSystem>());
+    auto* nav = engine.addSystem(std::make_unique<NavigationSystem>());
+    render->debugLines = [nav](std::vector<DebugLine>& out) {
+        if (!nav->debugDraw) return;
+        for (const auto& l : nav->world().debugLines(true, true)) out.push_back({l.from, l.to, l.color});
+    };
+    engine.addSystem(std::make_unique<AnimationSystem>());
+    auto* audio = engine.addSystem(std::make_unique<AudioMixerService>(
+        AudioDevice::create(setup.headless ? AudioBackend::Null : AudioBackend::Mixer)));
+    ClipSynth::addAll(audio->clips());
+    audio->preloadClips();
+    audio->setRealTimeSource([&engine] { return engine.realTime(); });
+    if (!setup.inputScript.empty()) {
+        InputScript script;
+        if (!script.load(setup.inputScript, error)) {
+            error = "--input-script: " + error;
+            return false;
+        }
+        input->setScript(std::move(script));
+    }
+    return true;
+}
+
+}  // namespace bf
