@@ -29,6 +29,8 @@ public:
     struct promise_type {
         WaitState wait;
         CoroutineHandle self;
+        /// The frame in which the sequence last suspended (a wait is never over in that frame).
+        int64_t suspendFrame = 0;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

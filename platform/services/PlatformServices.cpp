@@ -54,8 +54,14 @@ bool installPlatformServices(Engine& engine, const PlatformSetup& setup, std::st
     engine.addSystem(std::make_unique<AnimationSystem>());
     auto* audio = engine.addSystem(std::make_unique<AudioMixerService>(
         AudioDevice::create(setup.headless ? AudioBackend::Null : AudioBackend::Mixer)));
-    ClipSynth::addAll(audio->clips());
-    audio->preloadClips();
+    // Without a sound device nothing is heard: the clips are known by name and length, and
+    // rendered only if something asks for their samples.
+    if (setup.headless) {
+        ClipSynth::addAllLazy(audio->clips());
+    } else {
+        ClipSynth::addAll(audio->clips());
+        audio->preloadClips();
+    }
     audio->setRealTimeSource([&engine] { return engine.realTime(); });
     if (!setup.inputScript.empty()) {
         InputScript script;
