@@ -20,6 +20,7 @@
 #include "platform/sdk/SdkSystem.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace bf {
 
@@ -94,7 +95,8 @@ TEST(Settings, EveryComponentsSettingsRoundTripThroughTheDumpAndASceneOfAllRuns)
     nlohmann::json dump = engine.dumpState();
     for (const auto& [type, settings] : written) objects.push_back(entryOf(dump["objects"], "O_" + type));
     ASSERT_GT(written.size(), 30u);
-    auto file = std::filesystem::temp_directory_path() / "bf_settings_round_trip.json";
+    const testing::TempDir dir("settings");
+    const auto file = dir / "all_components.json";
     std::ofstream(file) << nlohmann::json{{"name", "AllComponents"}, {"objects", objects}}.dump(1);
     Log::clearEntries();
     bool loaded = engine.loadSceneFileNow(file.string());
