@@ -1,6 +1,7 @@
 // A whole Colored Floor round headless, as the harness plays it: 20 bots, the autopilot, every
-// service. Reports the mean and 99th-percentile frame cost, the peak memory of the process and
-// the time to load scene 2 with its navigation mesh.
+// service. Reports the mean and 99th-percentile frame cost of the round's active phase with all
+// 20 bots still in play (the lobby and the end screens are counted apart), the peak memory of the
+// process and the time to load scene 2 with its navigation mesh.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "app/Options.h"
 #include "app/Services.h"
 #include "minigames/color_floor/ColorFloorGameManager.h"
+#include "minigames/color_floor/NPCController.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -75,31 +77,53 @@ void BM_ColorFloorLoadScene(benchmark::State& state) {
 }
 BENCHMARK(BM_ColorFloorLoadScene)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// Bots of the round still in play (not destroyed, active).
+int botsInPlay(const ColorFloorGameManager& m) {
+    int n = 0;
+    for (const auto& h : m.npcs)
+        if (NPCController* c = h.get())
+            if (c->gameObject()->activeInHierarchy()) ++n;
+    return n;
+}
+
 void BM_ColorFloorRoundWith20Bots(benchmark::State& state) {
-    std::vector<double> us;
+    std::vector<double> us, active;
     int bots = 0;
     bool won = false;
     for (auto _ : state) {
         Game game(static_cast<uint64_t>(state.iterations() + 1));
         game.load();
         us.clear();
+        active.clear();
         us.reserve(4200);
         for (int f = 0; f < 60 * 60; ++f) {
+            // A frame of the active phase: the round had started and all 20 bots were in play.
+            bool full = false;
+            if (ColorFloorGameManager* m = ColorFloorGameManager::Instance.get())
+                full = m->isGameStarted && m->isGameActive && botsInPlay(*m) >= m->maxNpcCount;
             auto t0 = Clock::now();
             game.engine->runFrame(1.0f / 60.0f);
-            us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+            const double t = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+            us.push_back(t);
+            if (full) active.push_back(t);
             if (ColorFloorGameManager* m = ColorFloorGameManager::Instance.get()) {
                 bots = std::max(bots, static_cast<int>(m->npcs.size()));
                 if (m->winPanel.get() && m->winPanel.get()->activeSelf()) won = true;
             }
         }
     }
-    std::vector<double> sorted = us;
+    if (active.empty()) {
+        state.SkipWithError("the round never had all 20 bots in play");
+        return;
+    }
+    std::vector<double> sorted = active;
     std::sort(sorted.begin(), sorted.end());
     state.counters["frames"] = static_cast<double>(us.size());
-    state.counters["mean_ms"] = std::accumulate(us.begin(), us.end(), 0.0) / us.size() / 1000.0;
+    state.counters["active_frames"] = static_cast<double>(active.size());
+    state.counters["mean_ms"] = std::accumulate(active.begin(), active.end(), 0.0) / active.size() / 1000.0;
     state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100] / 1000.0;
     state.counters["max_ms"] = sorted.back() / 1000.0;
+    state.counters["whole_run_mean_ms"] = std::accumulate(us.begin(), us.end(), 0.0) / us.size() / 1000.0;
     state.counters["bots"] = bots;
     state.counters["won"] = won ? 1 : 0;
     state.counters["peak_MB"] = peakMegabytes();

@@ -162,6 +162,8 @@ void runFrames(benchmark::State& state, bool scene, bool ui) {
     const int primitives = static_cast<int>(state.range(0));
     float t = 0;
     std::vector<WindowEvent> events;
+    // Each case counts only its own frames: nothing carries over from the case before.
+    dev.resetStats();
     for (auto _ : state) {
         t += 1.0f / 60.0f;
         events.clear();
@@ -172,11 +174,13 @@ void runFrames(benchmark::State& state, bool scene, bool ui) {
         if (ui) drawUi(dev.ui(), t);
         dev.endFrame();
     }
-    state.counters["items"] = static_cast<double>(dev.stats().itemsSubmitted);
-    state.counters["drawn"] = static_cast<double>(dev.stats().itemsDrawn);
-    state.counters["draw_calls"] = static_cast<double>(dev.stats().drawCalls);
-    state.counters["triangles"] = static_cast<double>(dev.stats().triangles);
-    state.counters["ui_draw_calls"] = static_cast<double>(dev.ui().lastDrawCalls());
+    const RenderStats& s = dev.stats();
+    state.counters["frames"] = static_cast<double>(s.frames);
+    state.counters["items"] = static_cast<double>(s.itemsSubmitted);
+    state.counters["drawn"] = static_cast<double>(s.itemsDrawn);
+    state.counters["draw_calls"] = static_cast<double>(s.drawCalls);
+    state.counters["triangles"] = static_cast<double>(s.triangles);
+    state.counters["ui_draw_calls"] = ui ? static_cast<double>(dev.ui().lastDrawCalls()) : 0.0;
 }
 
 void BM_FrameSceneAndUi(benchmark::State& state) { runFrames(state, true, true); }

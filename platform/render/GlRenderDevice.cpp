@@ -353,6 +353,8 @@ void GlRenderDevice::setTitle(const std::string& title) {
 
 const RenderStats& GlRenderDevice::stats() const { return impl_->stats; }
 
+void GlRenderDevice::resetStats() { impl_->stats = {}; }
+
 std::string GlRenderDevice::rendererName() const {
     if (!impl_->ok) return "";
     const GLubyte* r = glGetString(GL_RENDERER);
