@@ -228,6 +228,9 @@ void AdsManger1::RequestSmallBanner1() {}
 void AdsManger1::RequestSmallBanner2() {}
 void AdsManger1::RequestMediumBanner() {}
 void AdsManger1::LoadAppOpenAd() {}
+void AdsManger1::ShowAdaptiveBanner(int /*position*/) {
+    if (Debug_On) bf::Log::info("--> Show Adaptive Banner");
+}
 void AdsManger1::OnAdRevenuePaid(AdType, const MediationAdInfo&) {}
 
 }  // namespace bf

@@ -100,6 +100,8 @@ public:
     void LoadAllAds();
     /// Allows an app-open ad on the next return from the background.
     void AllowAppopen();
+    /// Shows the adaptive banner at a position code (0 top, 1 bottom, ... 6 centre).
+    void ShowAdaptiveBanner(int position);
 
     // ---- scheduled by name ----
     void LoadInterstitial();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "core/PrefsKeys.h"
 #include "app/Services.h"
 #include "minigames/color_floor/ColorFloorGameManager.h"
 #include "minigames/color_floor/NPCController.h"
@@ -57,6 +58,8 @@ struct Game {
         setup.options = &options;
         std::string error;
         installServices(*engine, setup, error);
+        // The round itself is measured: its matchmaking screen closes at once.
+        store.setInt(PrefsKeys::LoadingSkip, 1);
     }
     bool load() { return engine->loadSceneFileNow(engine->sceneFile(2), 2); }
 };

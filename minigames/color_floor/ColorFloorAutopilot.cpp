@@ -8,6 +8,7 @@
 
 #include "minigames/color_floor/ColorFloorGameManager.h"
 #include "minigames/color_floor/CubeColor.h"
+#include "platform/engine/Engine.h"
 
 namespace bf {
 
@@ -35,6 +36,7 @@ void ColorFloorAutopilot::sceneUnloading() {
     hasTarget_ = false;
     lastTimer_ = -1.0f;
     lastColor_.clear();
+    panelSeenAt_ = -1.0;
 }
 
 void ColorFloorAutopilot::dumpState(nlohmann::json& out) const {
@@ -43,6 +45,7 @@ void ColorFloorAutopilot::dumpState(nlohmann::json& out) const {
 
 void ColorFloorAutopilot::play(AutopilotInput& in) {
     ColorFloorGameManager& m = *ColorFloorGameManager::Instance.get();
+    if (pressHubButton(m, in)) return;
     GameObject* player = m.player.get();
     const Vector3 p = player->transform()->position();
     if (!m.isGameActive || !m.isGameStarted || m.startDelayTimer > 0.0f || m.isWaiting()) {
@@ -56,6 +59,21 @@ void ColorFloorAutopilot::play(AutopilotInput& in) {
     if (hasTarget_ && targetTile_.get()) target_ = targetTile_.get()->transform()->position();
     if (!hasTarget_) return;
     in.move = steerAxes(p, target_);
+}
+
+bool ColorFloorAutopilot::pressHubButton(ColorFloorGameManager& m, AutopilotInput& in) {
+    GameObject* panel = nullptr;
+    for (GameObject* p : {m.winPanel.get(), m.gameOverPanel.get()})
+        if (p && p->activeInHierarchy()) panel = p;
+    if (!panel) {
+        panelSeenAt_ = -1.0;
+        return false;
+    }
+    // A moment to read the panel, then back to the hub so that the tour goes on.
+    const double now = Engine::get().time();
+    if (panelSeenAt_ < 0.0) panelSeenAt_ = now;
+    if (now - panelSeenAt_ >= panelReadTime) in.pressUi = panel->path() + "/Card/HubButton";
+    return true;
 }
 
 void ColorFloorAutopilot::choose(ColorFloorGameManager& m, const Vector3& p) {

@@ -1,5 +1,7 @@
 #include "platform/animation/Animation.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "platform/animation/AnimationSystem.h"
@@ -112,6 +114,20 @@ bool Animation::crossFade(const std::string& name, float duration) {
     in->fadeRate = rate;
     poseDirty_ = true;
     return true;
+}
+
+std::string Animation::currentPose(float* phase) const {
+    const Playing* best = nullptr;
+    for (const auto& p : playing_)
+        if (p.clip && !p.clip->pose().empty() && (!best || p.weight > best->weight)) best = &p;
+    if (phase) {
+        *phase = 0.0f;
+        if (best && best->clip->length() > 0.0f) {
+            const float n = best->time / best->clip->length();
+            *phase = n - std::floor(n);
+        }
+    }
+    return best ? best->clip->pose() : std::string();
 }
 
 bool Animation::isPlaying(const std::string& name) const { return playing(name) != nullptr; }

@@ -64,6 +64,10 @@ public:
     /// The current blend weight of the named clip (0 when it is not playing).
     float weight(const std::string& name) const;
 
+    /// The pose tag of the strongest playing clip ("" when none has one) and that clip's place in
+    /// its cycle, 0 to 1, in `phase` (for characters posed by the renderer).
+    std::string currentPose(float* phase = nullptr) const;
+
     /// Advances the playing clips by dt seconds of game time and applies the pose (the AnimationSystem calls it).
     void advance(float dt);
 

@@ -1,9 +1,12 @@
 #include "platform/render/RenderSystem.h"
 
+#include "platform/animation/Animation.h"
+
 #include <array>
 #include <cmath>
 #include <fstream>
 
+#include "platform/animation/Animation.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -220,6 +223,9 @@ void RenderSystem::buildScene(RenderScene& s) {
             pose = poseFromName(a->currentPose());
             float nt = a->normalizedTime();
             phase = nt - std::floor(nt);
+        } else if (Animation* clips = c->gameObject()->getComponent<Animation>()) {
+            // A clip player (a course runner) poses the character by its strongest clip.
+            pose = poseFromName(clips->currentPose(&phase));
         }
         Matrix4x4 root = drawOffset(c->gameObject(), alpha) *
                          Matrix4x4::trs(t->position() - Vector3(0, c->footOffset, 0), t->rotation(), Vector3::one() * c->size);

@@ -38,11 +38,14 @@ struct Round {
     }
 };
 
+constexpr const char* kNoMatchmaking = "--set FakeConnectingScreen.waitTime=0";
+
 Round play(const std::string& name, const std::string& args) {
     fs::path dir = fs::temp_directory_path() / ("bf_cf_" + std::to_string(::getpid())) / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::string cmd = std::string(BF_BINARY_DIR) + "/brinkfall --headless --scene 2 --online --data-dir " +
+    // The matchmaking screen in front of the round closes at once: these runs time the round itself.
+    std::string cmd = std::string(BF_BINARY_DIR) + "/brinkfall --headless --scene 2 --online " + kNoMatchmaking + " --data-dir " +
                       (dir / "data").string() + " --dump-state " + (dir / "dump.json").string() + " " + args + " 2>&1";
     Round r;
     FILE* p = popen(cmd.c_str(), "r");
@@ -67,15 +70,13 @@ TEST(ColorFloorRound, TheAutopilotReachesTheFinishAndWins) {
         Round r = play("win" + std::to_string(seed), "--autoplay --seconds 70 --seed " + std::to_string(seed));
         ASSERT_EQ(r.status, 0) << r.output;
         ASSERT_TRUE(r.dump.is_object());
-        EXPECT_TRUE(r.active("Canvas/WinPanel"));
-        EXPECT_FALSE(r.active("Canvas/GameOverPanel"));
-        EXPECT_FALSE(r.active("Canvas/GamePlayPanel"));
-        EXPECT_TRUE(r.active("WinCamera"));
-        EXPECT_EQ(r.text("Canvas/LobbyPanel/NpcCounter"), "Players Joined: 20/20");
+        // After the win the autopilot takes the panel's hub button, and the hub sends it into the
+        // next round: the run ends in a second round, with the first one's coins counted.
+        EXPECT_NE(r.output.find("Loaded scene \"Lobby\""), std::string::npos);
+        EXPECT_EQ(r.dump["autopilot"]["pilots"]["Hub"]["visits"], 1);
+        EXPECT_EQ(r.dump["scene"]["index"], 2);
         int coins = r.dump["stored"].value("Coins", 0);
         EXPECT_EQ(r.text("Canvas/CoinBar/CoinText"), "Coins: " + std::to_string(coins));
-        EXPECT_EQ(r.text("Canvas/WinPanel/Card/TotalCoins"), "Total Coins: " + std::to_string(coins));
-        EXPECT_EQ(r.text("Canvas/WinPanel/Card/CollectedCoins"), "Collected Coins: " + std::to_string(coins));
         auto ev = r.events();
         EXPECT_TRUE(has(ev, "Start_Colored_Floor"));
         EXPECT_TRUE(has(ev, "Win_Colored_Floor"));
@@ -136,7 +137,7 @@ TEST(ColorFloorRound, WalkingOntoAWrongTileFallsOntoTheKillFloorAndEndsTheRound)
 TEST(ColorFloorRound, ASeededRoundMatchesItsGoldenRun) {
     bf::testing::TempDir dir("cf_golden");
     bf::testing::HarnessRun r =
-        bf::testing::runFresh(dir, "golden", "--scene 2 --online --autoplay --seed 7 --frames 1800 --hash-at 300,900,1800");
+        bf::testing::runFresh(dir, "golden", std::string("--scene 2 --online --autoplay --seed 7 --frames 1800 --hash-at 300,900,1800 ") + kNoMatchmaking);
     ASSERT_EQ(r.status, 0) << r.output;
     bf::testing::expectGolden(r, "color_floor");
 }

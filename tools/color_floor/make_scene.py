@@ -203,10 +203,6 @@ def scene():
             "soundClips": ["ButtonClick", "CoinPick", "Win", "Fail", "pickup", "BreakGlass", "Crushed", "Hit", "Jump"]}],
          "children": [{"name": "Music", "components": [{"type": "AudioSource", "clip": "Music_ColoredFloor",
                                                           "loop": True, "volume": 0.6}]}]},
-        {"name": "AdsManager", "components": [{
-            "type": "AdsManger1", "isTest": True, "MaxSdkKey": "cf-sdk-key",
-            "InterstitialAdUnitId": "cf-inter", "RewardedAdUnitId": "cf-rewarded",
-            "BannerAdUnitId": "cf-banner", "AppOpenAdUnitId": "cf-appopen"}]},
         {"name": "Sun", "rotation": [55, -30, 0], "components": [{
             "type": "Light", "intensity": 1.0, "color": rgba("#FFF6E6")}]},
         {"name": "Lighting", "components": [{
@@ -267,7 +263,30 @@ def scene():
                                [1.2, 1.5, 1.2], "CF_" + BRIGHT[(i * 3 + (side > 0)) % len(BRIGHT)], collider=False, mesh="Sphere"))
     objects += tiles()
     objects.append(canvas())
+    objects.append(matchmaking_screen())
     return {"name": "ColoredFloor", "objects": objects}
+
+
+def matchmaking_screen(wait_time=4, max_players=20):
+    """The matchmaking screen over the round: its own canvas, drawn over everything, which pauses
+    the game while it counts players up and then closes itself (it is its own connecting panel)."""
+    def lbl(name, value, size, y, h, color="#FFFFFF"):
+        return {"name": name, "components": [rect((0, 1), (1, 1), (0, y), (0, h)), text(value, size, color)]}
+    card = ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (660, 400)), [image([0.2, 0.35, 0.7, 0.97], "Panel")], [
+        ui("Ring", rect((0.5, 1), (0.5, 1), (0, -95), (110, 110)), [image("#FFD23F", "Ring")]),
+        ui("Globe", rect((0.5, 1), (0.5, 1), (0, -95), (60, 60)), [image("#FFFFFF", "Circle")]),
+        lbl("ConnectingText", "CONNECTING...", 58, -200, 70),
+        lbl("PlayersText", "WAITING FOR PLAYER ... 00/%02d" % max_players, 32, -275, 44, "#FFE02E"),
+        lbl("TimeText", "ESTIMATED WAIT TIME %dsec" % wait_time, 28, -330, 40, "#DDE8FF"),
+    ])
+    return {"name": "Matchmaking", "components": [
+        {"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 10},
+        {"type": "FakeConnectingScreen", "connectingText": "Matchmaking/Screen/Card/ConnectingText",
+         "waitingForPlayerText": "Matchmaking/Screen/Card/PlayersText",
+         "estimatedTimeText": "Matchmaking/Screen/Card/TimeText", "maxPlayers": max_players, "waitTime": wait_time,
+         "connectingPanel": "Matchmaking"}],
+        "children": [ui("Screen", rect((0, 0), (1, 1)), [image([0.08, 0.12, 0.32, 0.96], "Square", raycast=True)],
+                        [card])]}
 
 
 def coin():

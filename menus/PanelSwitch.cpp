@@ -1,0 +1,14 @@
+#include "menus/PanelSwitch.h"
+
+namespace bf {
+
+void PanelSwitch::reflect(TypeBuilder<PanelSwitch>& t) {
+    t.op("Show", &PanelSwitch::Show).op("Hide", &PanelSwitch::Hide);
+}
+BF_REGISTER_COMPONENT(PanelSwitch)
+
+void PanelSwitch::Show() { gameObject()->setActive(true); }
+
+void PanelSwitch::Hide() { gameObject()->setActive(false); }
+
+}  // namespace bf

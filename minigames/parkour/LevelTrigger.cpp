@@ -1,0 +1,7 @@
+#include "minigames/parkour/LevelTrigger.h"
+
+namespace bf {
+
+BF_REGISTER_COMPONENT(LevelTrigger)
+
+}  // namespace bf

@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""Writes the hub lobby (assets/scenes/hub.json, build index 1), its bot templates and materials.
+
+The hub is a bright square with five portals along its far side, one per mini-game (build
+indices 2 to 6). A portal whose build index is not in assets/scenes/build.json is closed by a
+gate in front of its trigger volume; a mini-game opens its portal by adding its build entry and
+running this tool again. Run it from anywhere: python3 tools/hub/make_scene.py
+"""
+import os
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from scene_kit import (box, build_table, button, canvas, coin_bar, controls, icon_button, label, merge_build_entry,  # noqa: E402
+                       merge_materials, player, rect, rgba, sky, sounds, ui, wall, world_label, write, image, call)
+
+# The five mini-games behind the portals: build index, name on the sign, signature colour.
+GAMES = [
+    (2, "COLORED FLOOR", "#2FCC4A"),
+    (3, "RAIN FROM BLOCKS", "#2E6BFF"),
+    (4, "GLASS BRIDGE", "#1FC8E0"),
+    (5, "FALLING PLATES", "#FF8A1F"),
+    (6, "PARKOUR", "#EE2B5B"),
+]
+HALF_W = 27.0       # the square's half width (x)
+NEAR_Z = -14.0      # its near edge
+FAR_Z = 12.0        # its far edge, where the portals stand
+PORTAL_PITCH = 10.0
+PORTAL_Z = FAR_Z - 1.5
+OPENING = 4.0       # clear width between a portal's pillars
+PORTAL_H = 4.5
+PLAYER_START = (0.0, 1.0, -3.0)
+# Low pads the bots' navigation marks as "Jump": a bot that steps onto one jumps.
+JUMP_PADS = [(-8, 2), (8, 2), (0, 5), (-18, -4), (18, -4), (-6, -9), (6, -9)]
+BOT_SKINS = [2, 3, 4]
+
+
+def built_indices():
+    return {e.get("index") for e in build_table().get("scenes", [])}
+
+
+def game_model(index, colour):
+    """A small model of the game on the portal's roof, so the portal reads at a glance."""
+    parts = []
+    if index == 2:  # a patch of coloured tiles
+        cols = ["#FFE02E", "#2E6BFF", "#EE2B2B", "#9B3DF2", "#2FCC4A", "#FF7BC8", "#1FE0F0", "#FF8A1F", "#F7F7F2"]
+        for i, c in enumerate(cols):
+            parts.append(box("Tile%d" % i, [(i % 3 - 1) * 0.75, 0, (i // 3 - 1) * 0.75], [0.7, 0.15, 0.7], c,
+                             collider=False))
+    elif index == 3:  # blocks raining onto a stack
+        for i, (x, y, z, c) in enumerate([(-0.6, 0.3, 0, "#2E6BFF"), (0.6, 0.3, 0, "#FFE02E"), (0, 0.9, 0, "#EE2B2B"),
+                                          (0.3, 2.1, 0, "#2FCC4A"), (-0.5, 2.9, 0, "#FF8A1F")]):
+            parts.append(box("Block%d" % i, [x, y, z], [0.6, 0.6, 0.6], c, collider=False, rotation=[0, 20 * i, 0]))
+    elif index == 4:  # two rows of glass panes
+        for r in range(3):
+            for s in (-1, 1):
+                parts.append(box("Glass%d%s" % (r, "L" if s < 0 else "R"), [s * 0.45, 0, (r - 1) * 0.8], [0.8, 0.08, 0.7],
+                                 "HUB_Glass", collider=False))
+    elif index == 5:  # plates at different heights
+        for i, (x, y, z) in enumerate([(-0.8, 0, 0), (0, 0.5, 0.3), (0.8, 0.2, -0.2), (0.2, 1.1, -0.6)]):
+            parts.append(box("Plate%d" % i, [x, y, z], [0.8, 0.12, 0.8], ["#FF8A1F", "#FFE02E", "#FF7BC8", "#F7F7F2"][i],
+                             collider=False, mesh="Cylinder"))
+    else:  # a trampoline and a checkpoint flag
+        parts.append(box("Trampoline", [-0.4, 0, 0], [1.2, 0.25, 1.2], "#2E6BFF", collider=False, mesh="Cylinder"))
+        parts.append(box("Pole", [0.7, 0.8, 0], [0.08, 1.6, 0.08], "#F7F7F2", collider=False, mesh="Cylinder"))
+        parts.append(box("Flag", [1.0, 1.35, 0], [0.6, 0.4, 0.05], "#EE2B5B", collider=False))
+    return {"name": "Model", "position": [0, PORTAL_H + 1.0, 0], "children": parts}
+
+
+def portal(index, name, colour, open_):
+    x = (index - 4) * PORTAL_PITCH
+    half = OPENING / 2 + 0.5
+    children = [
+        box("PillarLeft", [-half, PORTAL_H / 2, 0], [1.0, PORTAL_H, 1.2], "HUB_Portal%d" % index),
+        box("PillarRight", [half, PORTAL_H / 2, 0], [1.0, PORTAL_H, 1.2], "HUB_Portal%d" % index),
+        box("Arch", [0, PORTAL_H + 0.4, 0], [OPENING + 2.0, 0.8, 1.4], "HUB_Portal%d" % index),
+        # The glowing doorway (drawn only).
+        box("Door", [0, PORTAL_H / 2, 0.2], [OPENING, PORTAL_H, 0.1], "HUB_Door%d" % index, collider=False),
+        # A mat in front of the doorway, the colour of the game.
+        box("Mat", [0, 0.02, -2.2], [OPENING + 1.0, 0.04, 3.0], "HUB_Portal%d" % index, collider=False),
+        # Walking into this volume loads the game.
+        {"name": "Trigger", "position": [0, PORTAL_H / 2, 0], "components": [
+            {"type": "BoxCollider", "isTrigger": True, "size": [OPENING, PORTAL_H, 1.2]},
+            {"type": "LoadSceneOnTrigger", "sceneIndexToLoad": index}]},
+        world_label("Sign", name, [0, PORTAL_H + 2.8 + (0.8 if index == 3 else 0), 0], 0.75, "#FFFFFF"),
+        world_label("Number", str(index - 1), [0, PORTAL_H + 0.4, -0.75], 0.6, "#FFE02E", face=False),
+        game_model(index, colour),
+    ]
+    if not open_:
+        # The gate: a solid panel in front of the trigger, with a lock and a "SOON" plate.
+        children.append({"name": "Gate", "position": [0, 0, -0.9], "children": [
+            box("Panel", [0, PORTAL_H / 2, 0], [OPENING + 0.2, PORTAL_H, 0.3], "HUB_Gate", layer="NoNav"),
+            box("BarLeft", [-1.0, PORTAL_H / 2, -0.2], [0.18, PORTAL_H, 0.18], "HUB_GateBar", collider=False),
+            box("BarRight", [1.0, PORTAL_H / 2, -0.2], [0.18, PORTAL_H, 0.18], "HUB_GateBar", collider=False),
+            box("BarCross", [0, PORTAL_H * 0.55, -0.2], [OPENING, 0.18, 0.18], "HUB_GateBar", collider=False),
+            world_label("Soon", "SOON", [0, 1.6, -0.5], 0.6, "#FFE02E", face=False),
+        ]})
+    return {"name": "Portal%d" % index, "position": [x, 0, PORTAL_Z], "children": children}
+
+
+def decorations():
+    out = []
+    bright = ["#2FCC4A", "#2E6BFF", "#FF8A1F", "#FF7BC8", "#9B3DF2", "#FFE02E", "#1FE0F0", "#EE2B2B"]
+    # Trees at the corners and along the sides (solid, so the navigation goes round them).
+    trees = [(-24, -11), (24, -11), (-24, 3), (24, 3), (-12, -12), (12, -12)]
+    for i, (x, z) in enumerate(trees):
+        out.append(box("Tree%d" % i, [x, 1.0, z], [0.6, 2.0, 0.6], "HUB_Trunk", mesh="Cylinder", children=[
+            box("Crown", [0, 1.3, 0], [4.0, 1.6, 4.0], "HUB_Leaves", collider=False, mesh="Sphere", static=True)]))
+    # Balloons floating above the square.
+    for i in range(10):
+        x = -24 + i * 5.3
+        out.append(box("Balloon%d" % i, [x, 7 + (i % 3), FAR_Z + 4 + (i % 2) * 3], [1.4, 1.7, 1.4],
+                       "HUB_B%d" % (i % len(bright)), collider=False, mesh="Sphere"))
+    # A fountain in the middle of the square.
+    out.append(box("Fountain", [14, 0.4, -7], [4.0, 0.8, 4.0], "HUB_Stone", mesh="Cylinder", children=[
+        box("Water", [0, 0.45, 0], [0.85, 0.1, 0.85], "HUB_Water", collider=False, mesh="Cylinder",
+            extra=[{"type": "WaterOffset", "scrollSpeed": [0.05, 0.03]}]),
+        box("Spout", [0, 1.0, 0], [0.2, 1.6, 0.2], "HUB_Stone", collider=False, mesh="Cylinder"),
+        box("Top", [0, 1.9, 0], [0.5, 0.3, 0.5], "HUB_Water", collider=False, mesh="Sphere")]))
+    out.append(box("FlowerBed", [-14, 0.25, -7], [5.0, 0.5, 3.0], "HUB_Stone", children=[
+        box("Soil", [0, 0.5, 0], [0.9, 0.2, 0.85], "HUB_Trunk", collider=False)] + [
+        box("Flower%d" % i, [-0.35 + 0.175 * (i % 5), 1.1, -0.25 + 0.5 * (i // 5)], [0.12, 0.5, 0.2],
+            "HUB_B%d" % (i % len(bright)), collider=False, mesh="Sphere") for i in range(10)]))
+    for i, (x, z) in enumerate(JUMP_PADS):
+        out.append(box("JumpPad%d" % i, [x, 0.05, z], [2.4, 0.1, 2.4], "HUB_JumpPad", mesh="Cylinder",
+                       extra=[{"type": "NavMeshModifier", "area": "Jump"}]))
+    return out
+
+
+def hud():
+    top_left = ui("TopLeft", rect((0, 1), (0, 1), (20, -20), (84, 84), (0, 1)), [], [
+        icon_button("HomeButton", "#9B3DF2", "Home", (0, 0), 84,
+                    [call("GameManager", "GameManagerLobby", "LoadSceneByIndex", 0)],
+                    (0, 1), (0, 1), (0, 1)),
+    ])
+    # Under the top row of buttons, so that it fits between them in portrait too.
+    hint = ui("Hint", rect((0.5, 1), (0.5, 1), (0, -124), (520, 60), (0.5, 1)), [image([0.18, 0.2, 0.45, 0.85], "Pill")], [
+        label("Text", "Walk into a portal to play!", 30, color="#FFFFFF"),
+    ])
+    return canvas([hint, top_left, coin_bar("0"), controls()])
+
+
+def scene():
+    built = built_indices()
+    objects = []
+    objects.append({"name": "GameManager", "components": [{
+        "type": "GameManagerLobby", "npcCount": 5, "spawnRadius": 10, "player": "Player",
+        "npcPrefabs": [{"template": "HUBBot%d" % (i + 1)} for i in range(len(BOT_SKINS))],
+        "Coins": "Canvas/CoinBar/CoinText"}]})
+    objects.append(sounds("Music_Hub"))
+    objects += sky()
+    objects.append({"name": "PlayerCamera", "tag": "MainCamera", "position": [0, 12, PLAYER_START[2] - 10],
+                    "rotation": [45, 0, 0],
+                    "components": [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 300},
+                                   {"type": "FollowCamera", "target": "Player", "offset": [0, 12, -10],
+                                    "lookOffset": [0, 0, 6], "smoothTime": 0.15}]})
+    objects.append(player(PLAYER_START))
+    objects.append({"name": "Navigation", "components": [{"type": "NavMeshSurface", "agentRadius": 0.35,
+                                                          "agentHeight": 2.0, "stepHeight": 0.4, "cellSize": 0.25}]})
+    cz = (NEAR_Z + FAR_Z) / 2
+    objects.append(box("Ground", [0, -0.5, cz], [2 * HALF_W, 1.0, FAR_Z - NEAR_Z], "HUB_Ground"))
+    objects.append(box("Border", [0, -0.55, cz], [2 * HALF_W + 2, 1.0, FAR_Z - NEAR_Z + 2], "HUB_Border",
+                       collider=False))
+    objects.append(box("Lawn", [0, -1.2, cz], [220, 0.5, 200], "HUB_Lawn", layer="NoNav"))
+    # Walls around the square: a low hedge to see, a taller invisible solid to stop.
+    for name, pos, size in [("North", [0, 0, FAR_Z + 0.5], [2 * HALF_W + 2, 1, 1]),
+                            ("South", [0, 0, NEAR_Z - 0.5], [2 * HALF_W + 2, 1, 1]),
+                            ("West", [-HALF_W - 0.5, 0, cz], [1, 1, FAR_Z - NEAR_Z + 2]),
+                            ("East", [HALF_W + 0.5, 0, cz], [1, 1, FAR_Z - NEAR_Z + 2])]:
+        objects.append(box("Hedge" + name, [pos[0], 0.45, pos[2]], [size[0], 0.9, size[2]], "HUB_Hedge",
+                           collider=False))
+        objects.append(wall("Wall" + name, [pos[0], 2.0, pos[2]], [size[0], 4.0, size[2]]))
+    objects.append({"name": "Portals", "children": [portal(i, n, c, i in built) for i, n, c in GAMES]})
+    objects += decorations()
+    objects.append(hud())
+    return {"name": "Lobby", "objects": objects}
+
+
+def bot(n):
+    """A hub bot: wanders the square; its label floats over its head."""
+    return {"name": "HUBBot%d" % (n + 1),
+            "comment": "A hub bot: wanders the square, jumps on jump pads, shows a random number overhead.",
+            "components": [
+                {"type": "NavMeshAgent", "radius": 0.45, "height": 2, "speed": 2, "angularSpeed": 360,
+                 "acceleration": 12, "stoppingDistance": 0, "autoBraking": True},
+                {"type": "Rigidbody", "mass": 1, "constraints": ["FreezeRotation"], "interpolation": "Interpolate"},
+                {"type": "CapsuleCollider", "center": [0, 0.95, 0], "radius": 0.4, "height": 1.8},
+                {"type": "Animator", "controller": "Bot"},
+                {"type": "NPCLobby", "wanderSpeed": 2, "wanderRange": 10, "wanderInterval": 5},
+                {"type": "CharacterRenderer", "skin": BOT_SKINS[n], "number": 10 + n}],
+            "children": [{"name": "Info", "position": [0, 2.55, 0], "components": [
+                {"type": "WorldLabel", "text": "", "worldHeight": 0.42, "color": rgba("#FFFFFF"),
+                 "outlineColor": [0.1, 0.1, 0.2, 0.9], "faceCamera": False},
+                {"type": "NPCInfo", "playerNumberText": "HUBBot%d/Info" % (n + 1), "AssignPosition": False}]}]}
+
+
+def materials():
+    m = {
+        "HUB_Ground": {"color": rgba("#7ED957"), "texture": "Grid"},
+        "HUB_Border": {"color": rgba("#F7F7F2")},
+        "HUB_Lawn": {"color": rgba("#5DBB4A")},
+        "HUB_Hedge": {"color": rgba("#3E9E3A")},
+        "HUB_Trunk": {"color": rgba("#9A6534")},
+        "HUB_Leaves": {"color": rgba("#4CC25A")},
+        "HUB_Stone": {"color": rgba("#E8E4DA")},
+        "HUB_Water": {"color": rgba("#3FA9FF"), "texture": "Water"},
+        "HUB_JumpPad": {"color": rgba("#FFE02E"), "texture": "Stripes"},
+        "HUB_Gate": {"color": rgba("#4A4F63", 0.85), "renderQueue": 3000,
+                     "ints": {"_SrcBlend": 5, "_DstBlend": 10, "_ZWrite": 0}},
+        "HUB_GateBar": {"color": rgba("#2A2D3A")},
+        "HUB_Glass": {"color": rgba("#BDF3FF", 0.6), "renderQueue": 3000,
+                      "ints": {"_SrcBlend": 5, "_DstBlend": 10, "_ZWrite": 0}},
+    }
+    bright = ["#2FCC4A", "#2E6BFF", "#FF8A1F", "#FF7BC8", "#9B3DF2", "#FFE02E", "#1FE0F0", "#EE2B2B"]
+    for i, c in enumerate(bright):
+        m["HUB_B%d" % i] = {"color": rgba(c)}
+    for index, _, c in GAMES:
+        m["HUB_Portal%d" % index] = {"color": rgba(c)}
+        m["HUB_Door%d" % index] = {"color": rgba(c, 0.45), "renderQueue": 3000, "unlit": True,
+                                   "ints": {"_SrcBlend": 5, "_DstBlend": 10, "_ZWrite": 0}}
+    return m
+
+
+if __name__ == "__main__":
+    merge_materials(materials())
+    for n in range(len(BOT_SKINS)):
+        write("assets/templates/HUBBot%d.json" % (n + 1), bot(n))
+    merge_build_entry(1, "Lobby", "hub.json")
+    write("assets/scenes/hub.json", scene())

@@ -1,0 +1,231 @@
+"""Small helpers shared by the scene generators of the start menu and the hub.
+
+Each returns plain dicts in the scene-file format (see the README's "Data files"); the generators
+assemble them and write JSON. Python 3, standard library only.
+"""
+import json
+import os
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+
+# The outline every bright label wears, so it reads on any background.
+OUTLINE = [0.1, 0.1, 0.2, 0.9]
+
+
+def rgba(hexstr, a=1.0):
+    h = hexstr.lstrip("#")
+    return [round(int(h[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)] + [a]
+
+
+def colour(c):
+    return c if isinstance(c, list) else rgba(c)
+
+
+def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax),
+            "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
+
+
+def image(color, sprite="Rounded", raycast=False, **extra):
+    c = {"type": "Image", "sprite": sprite, "color": colour(color)}
+    if not raycast:
+        c["raycastTarget"] = False
+    c.update(extra)
+    return c
+
+
+def text(value, size, color="#FFFFFF", align="MiddleCenter", outline=True, bold=True):
+    t = {"type": "Text", "text": value, "fontSize": size, "color": colour(color), "alignment": align, "bold": bold}
+    if outline:
+        t.update({"outline": True, "outlineColor": OUTLINE, "outlineWidth": 2})
+    return t
+
+
+def ui(name, rt, comps=(), children=(), active=True):
+    o = {"name": name, "components": [rt] + list(comps)}
+    if children:
+        o["children"] = list(children)
+    if not active:
+        o["active"] = False
+    return o
+
+
+def label(name, value, size, amin=(0, 0), amax=(1, 1), pos=(0, 0), sz=(0, 0), color="#FFFFFF",
+          align="MiddleCenter", outline=True):
+    return ui(name, rect(amin, amax, pos, sz), [text(value, size, color, align, outline)])
+
+
+def call(target, component, op, arg=None):
+    c = {"target": target, "component": component, "operation": op}
+    if arg is not None:
+        c["argument"] = arg
+    return c
+
+
+def button(name, caption, color, icon, pos, size, calls, amin=(0.5, 0.5), amax=(0.5, 0.5), font=34,
+           pivot=(0.5, 0.5)):
+    """A pill button with an icon on its left and a caption."""
+    children = []
+    if icon:
+        children.append(ui("Icon", rect((0, 0.5), (0, 0.5), (size[1] * 0.55, 0), (size[1] * 0.58, size[1] * 0.58)),
+                           [image("#FFFFFF", icon)]))
+    children.append(label("Label", caption, font, pos=(size[1] * 0.3 if icon else 0, 0)))
+    return ui(name, rect(amin, amax, pos, size, pivot),
+              [image(color, "Pill", raycast=True), {"type": "Button", "onClick": calls}], children)
+
+
+def icon_button(name, color, icon, pos, size, calls, amin, amax, pivot=(0.5, 0.5), caption=None):
+    """A round button with an icon and an optional caption under it."""
+    children = [ui("Icon", rect((0.5, 0.5), (0.5, 0.5), (0, 4 if caption else 0), (size * 0.55, size * 0.55)),
+                   [image("#FFFFFF", icon)])]
+    if caption:
+        children.append(label("Label", caption, 20, (0, 0), (1, 0), (0, 14), (0, 24)))
+    return ui(name, rect(amin, amax, pos, (size, size), pivot),
+              [image(color, "Circle", raycast=True), {"type": "Button", "onClick": calls}], children)
+
+
+def coin_bar(text_value="0", pos=(-20, -20)):
+    """The coin count in the top-right corner; its label is <name>/CoinText."""
+    return ui("CoinBar", rect((1, 1), (1, 1), pos, (240, 84), (1, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill")], [
+        ui("CoinIcon", rect((0, 0.5), (0, 0.5), (44, 0), (58, 58)), [image("#FFD23F", "Coin")]),
+        label("CoinText", text_value, 40, pos=(28, 0)),
+    ])
+
+
+def controls():
+    """The on-screen joystick and jump button."""
+    return ui("Controls", rect((0, 0), (1, 1)), [], [
+        ui("Joystick", rect((0, 0), (0, 0), (190, 190), (260, 260)), [{"type": "TouchJoystick"}]),
+        ui("JumpButton", rect((1, 0), (1, 0), (-170, 170), (170, 170)),
+           [image([1.0, 0.55, 0.12, 0.9], "Circle", raycast=True), {"type": "TouchButton", "buttonName": "Jump"}],
+           [label("Label", "JUMP", 40)]),
+    ])
+
+
+def canvas(children, order=0):
+    return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
+                                              "referenceResolution": [1280, 720], "sortingOrder": order}],
+            "children": list(children)}
+
+
+def box(name, pos, size, material, tag=None, layer=None, static=True, collider=True, children=None, mesh="Cube",
+        rotation=None, extra=()):
+    o = {"name": name, "position": list(pos), "scale": list(size), "static": static,
+         "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [material]}]}
+    if rotation is not None:
+        o["rotation"] = list(rotation)
+    if collider:
+        o["components"].append({"type": "BoxCollider"})
+    o["components"] += list(extra)
+    if tag:
+        o["tag"] = tag
+    if layer:
+        o["layer"] = layer
+    if children:
+        o["children"] = children
+    return o
+
+
+def wall(name, pos, size):
+    """An invisible solid that bots' navigation leaves out."""
+    return {"name": name, "layer": "NoNav", "position": list(pos), "scale": list(size), "static": True,
+            "components": [{"type": "BoxCollider"}]}
+
+
+def world_label(name, value, pos, height=0.8, color="#FFFFFF", face=True):
+    return {"name": name, "position": list(pos),
+            "components": [{"type": "WorldLabel", "text": value, "worldHeight": height, "color": colour(color),
+                            "outlineColor": OUTLINE, "faceCamera": face}]}
+
+
+def player(pos, collision_handler=None):
+    """The player character as every scene has it: body, capsule, controller, animation."""
+    comps = [
+        {"type": "Rigidbody", "mass": 1, "interpolation": "Interpolate"},
+        {"type": "CapsuleCollider", "radius": 0.4, "height": 2.0},
+        {"type": "ThirdPersonController", "moveSpeed": 6.0, "sprintSpeed": 6.0, "jumpHeight": 1.4},
+        {"type": "ThirdPersonInput"},
+    ]
+    if collision_handler:
+        comps.append(collision_handler)
+    comps += [
+        {"type": "Animator", "controller": "Bot"},
+        {"type": "CharacterRenderer", "skin": 0, "number": 1, "footOffset": 1.0},
+        {"type": "CFPlayerAnimation"},
+    ]
+    return {"name": "Player", "tag": "Player", "layer": "Player", "position": list(pos), "components": comps}
+
+
+def sounds(music):
+    return {"name": "Sounds", "components": [{
+        "type": "SoundManager", "backgroundMusicSource": "Sounds/Music",
+        "soundClips": ["ButtonClick", "CoinPick", "Win", "Fail", "pickup", "BreakGlass", "Crushed", "Hit", "Jump"]}],
+        "children": [{"name": "Music", "components": [{"type": "AudioSource", "clip": music, "loop": True,
+                                                         "volume": 0.6}]}]}
+
+
+def sky(top="#3B8CFF", horizon="#BFE6FF", ground="#6FB7FF", fog_start=60, fog_end=160):
+    return [
+        {"name": "Sun", "rotation": [55, -30, 0], "components": [{"type": "Light", "intensity": 1.0,
+                                                                  "color": rgba("#FFF6E6")}]},
+        {"name": "Lighting", "components": [{
+            "type": "RenderSettings", "skyTop": rgba(top), "skyHorizon": rgba(horizon), "skyGround": rgba(ground),
+            "fog": True, "fogColor": rgba(horizon), "fogStart": fog_start, "fogEnd": fog_end, "shadowGroundY": 0},
+            {"type": "LightingReset"}]},
+    ]
+
+
+def write(path, doc):
+    with open(os.path.join(ROOT, path), "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def read_json(path, default):
+    full = os.path.join(ROOT, path)
+    if not os.path.exists(full):
+        return default
+    with open(full) as f:
+        return json.load(f)
+
+
+def merge_materials(mats):
+    """Adds or replaces these materials in assets/materials.json, keeping every other entry."""
+    all_mats = read_json("assets/materials.json", {})
+    all_mats.update(mats)
+    write("assets/materials.json", all_mats)
+
+
+def build_table():
+    return read_json("assets/scenes/build.json", {"scenes": []})
+
+
+def merge_build_entry(index, name, file):
+    """Adds or replaces one entry of assets/scenes/build.json, keeping every other entry."""
+    table = build_table()
+    table["scenes"] = [e for e in table.get("scenes", []) if e.get("index") != index]
+    table["scenes"].append({"index": index, "name": name, "file": file})
+    table["scenes"].sort(key=lambda e: e["index"])
+    write("assets/scenes/build.json", table)
+
+
+def matchmaking_screen(wait_time=4, max_players=20):
+    """The matchmaking screen over a round: its own canvas, drawn over everything, which pauses the
+    game while it counts players up and then closes itself (it is its own connecting panel)."""
+    def lbl(name, value, size, y, h, color="#FFFFFF"):
+        return {"name": name, "components": [rect((0, 1), (1, 1), (0, y), (0, h)), text(value, size, color)]}
+    card = ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (660, 400)), [image([0.2, 0.35, 0.7, 0.97], "Panel")], [
+        ui("Ring", rect((0.5, 1), (0.5, 1), (0, -95), (110, 110)), [image("#FFD23F", "Ring")]),
+        ui("Globe", rect((0.5, 1), (0.5, 1), (0, -95), (60, 60)), [image("#FFFFFF", "Circle")]),
+        lbl("ConnectingText", "CONNECTING...", 58, -200, 70),
+        lbl("PlayersText", "WAITING FOR PLAYER ... 00/%02d" % max_players, 32, -275, 44, "#FFE02E"),
+        lbl("TimeText", "ESTIMATED WAIT TIME %dsec" % wait_time, 28, -330, 40, "#DDE8FF"),
+    ])
+    return {"name": "Matchmaking", "components": [
+        {"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 10},
+        {"type": "FakeConnectingScreen", "connectingText": "Matchmaking/Screen/Card/ConnectingText",
+         "waitingForPlayerText": "Matchmaking/Screen/Card/PlayersText",
+         "estimatedTimeText": "Matchmaking/Screen/Card/TimeText", "maxPlayers": max_players, "waitTime": wait_time,
+         "connectingPanel": "Matchmaking"}],
+        "children": [ui("Screen", rect((0, 0), (1, 1)), [image([0.08, 0.12, 0.32, 0.96], "Square", raycast=True)],
+                        [card])]}
