@@ -25,6 +25,7 @@ bool installPlatformServices(Engine& engine, const PlatformSetup& setup, std::st
         ws.width = setup.width;
         ws.height = setup.height;
         ws.fullscreen = setup.fullscreen;
+        ws.vsync = setup.vsync;
         device = RenderDevice::create(RenderBackend::OpenGL, ws);
         if (!device) {
             error = "cannot open a window with OpenGL 3.3 (no display?); run with --headless";
@@ -56,7 +57,7 @@ bool installPlatformServices(Engine& engine, const PlatformSetup& setup, std::st
         AudioDevice::create(setup.headless ? AudioBackend::Null : AudioBackend::Mixer)));
     // Without a sound device nothing is heard: the clips are known by name and length, and
     // rendered only if something asks for their samples.
-    if (setup.headless) {
+    if (audio->device().backend() == AudioBackend::Null) {
         ClipSynth::addAllLazy(audio->clips());
     } else {
         ClipSynth::addAll(audio->clips());

@@ -12,6 +12,8 @@ struct PlatformSetup {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    /// Wait for the display's refresh when showing a frame (off for measuring frame costs).
+    bool vsync = true;
     /// The data folder analytics writes to.
     std::string dataDir;
     /// Ad simulation settings, "KEY=VALUE,..." (empty: the defaults).
