@@ -17,6 +17,7 @@
 #include "app/Services.h"
 #include "minigames/color_floor/ColorFloorGameManager.h"
 #include "minigames/color_floor/NPCController.h"
+#include "platform/audio/AudioMixerService.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -63,6 +64,32 @@ struct Game {
     }
     bool load() { return engine->loadSceneFileNow(engine->sceneFile(2), 2); }
 };
+
+// Start-up of a headless run up to its first frame: the engine, every service (the clips known by
+// name and length, not rendered), the start scene and its first frame, as the harness does it.
+void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        Game game(1);
+        game.engine->loadSceneFileNow(game.engine->sceneFile(game.engine->lowestBuildIndex()),
+                                      game.engine->lowestBuildIndex());
+        game.engine->runFrame(1.0f / 60.0f);
+    }
+}
+BENCHMARK(BM_HeadlessStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same with every clip rendered at start-up, as a run with a sound device does: what a
+// headless start saves by not rendering them.
+void BM_HeadlessStartRenderingEveryClip(benchmark::State& state) {
+    for (auto _ : state) {
+        Game game(1);
+        if (AudioMixerService* audio = game.engine->system<AudioMixerService>())
+            for (const std::string& name : audio->clips().names()) benchmark::DoNotOptimize(audio->clips().find(name)->samples().data());
+        game.engine->loadSceneFileNow(game.engine->sceneFile(game.engine->lowestBuildIndex()),
+                                      game.engine->lowestBuildIndex());
+        game.engine->runFrame(1.0f / 60.0f);
+    }
+}
+BENCHMARK(BM_HeadlessStartRenderingEveryClip)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ColorFloorLoadScene(benchmark::State& state) {
     Game game(1);

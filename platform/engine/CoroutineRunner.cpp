@@ -35,10 +35,6 @@ void suspendRoutine(Routine::promise_type& p, WaitState wait) {
     if (CoroutineRunner* r = CoroutineRunner::current()) r->suspend(p, std::move(wait));
 }
 
-void WaitForNextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
-    if (CoroutineRunner* r = CoroutineRunner::current()) r->suspendSimple(h.promise(), WaitState::Kind::NextFrame, 0.0);
-}
-
 void WaitForSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
     if (CoroutineRunner* r = CoroutineRunner::current())
         r->suspendSimple(h.promise(), WaitState::Kind::GameTime, r->gameTime + seconds);
@@ -106,6 +102,7 @@ CoroutineHandle CoroutineRunner::allocate(Routine::Handle h, ObjectId owner, Cor
     e.running = false;
     e.stopped = false;
     h.promise().suspendFrame = frame;
+    h.promise().frameClock = &frame;
     CoroutineHandle id{index, e.generation};
     h.promise().self = id;
     order_.push_back(id);
