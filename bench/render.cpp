@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,14 @@ bool exists(const std::string& p) {
 }
 
 pid_t g_xvfb = -1;
+
+// CPU time of the whole process (the software renderer's worker threads included), ms: the work
+// a frame costs, less disturbed by other programs than the wall clock.
+double processCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 bool ensureDisplay() {
     const char* d = std::getenv("DISPLAY");
@@ -187,6 +196,7 @@ void runFrames(benchmark::State& state, bool scene, bool ui) {
     std::vector<WindowEvent> events;
     // Each case counts only its own frames: nothing carries over from the case before.
     dev.resetStats();
+    const double cpu0 = processCpuMs();
     for (auto _ : state) {
         t += 1.0f / 60.0f;
         events.clear();
@@ -198,6 +208,7 @@ void runFrames(benchmark::State& state, bool scene, bool ui) {
         dev.endFrame();
     }
     const RenderStats& s = dev.stats();
+    state.counters["all_threads_cpu_ms"] = (processCpuMs() - cpu0) / static_cast<double>(state.iterations());
     state.counters["frames"] = static_cast<double>(s.frames);
     state.counters["items"] = static_cast<double>(s.itemsSubmitted);
     state.counters["drawn"] = static_cast<double>(s.itemsDrawn);
@@ -226,8 +237,10 @@ void BM_FrameScene2(benchmark::State& state) {
     RenderDevice& dev = *f->window;
     for (int i = 0; i < 300; ++i) engine.runFrame(1.0f / 60.0f);
     dev.resetStats();
+    const double cpu0 = processCpuMs();
     for (auto _ : state) engine.runFrame(1.0f / 60.0f);
     const RenderStats& s = dev.stats();
+    state.counters["all_threads_cpu_ms"] = (processCpuMs() - cpu0) / static_cast<double>(state.iterations());
     state.counters["frames"] = static_cast<double>(s.frames);
     state.counters["items"] = static_cast<double>(s.itemsSubmitted);
     state.counters["drawn"] = static_cast<double>(s.itemsDrawn);
