@@ -30,7 +30,7 @@ enum class AdType {
 
 /// The one ad manager of the game: a single persistent object that drives the mediation ad SDK
 /// (interstitial and rewarded ads) and the second ad SDK (banners and app-open ads).
-class AdsManger1 : public Component {
+class AdsManger1 : public Behaviour {
     BF_COMPONENT(AdsManger1)
 public:
     /// The reward callback: the caller's code that grants a reward.

@@ -2,7 +2,9 @@
 #include "menus/HubAutopilot.h"
 #include "menus/MenuAutopilot.h"
 #include "minigames/color_floor/ColorFloorAutopilot.h"
+#include "minigames/falling_plates/FallingPlatesAutopilot.h"
 #include "minigames/parkour/ParkourAutopilot.h"
+#include "minigames/rain_from_blocks/RainFromBlocksAutopilot.h"
 
 namespace bf {
 
@@ -12,6 +14,8 @@ std::vector<std::unique_ptr<SceneAutopilot>> makeSceneAutopilots() {
     all.push_back(std::make_unique<MenuAutopilot>());
     all.push_back(std::make_unique<HubAutopilot>());
     all.push_back(std::make_unique<ColorFloorAutopilot>());
+    all.push_back(std::make_unique<RainFromBlocksAutopilot>());
+    all.push_back(std::make_unique<FallingPlatesAutopilot>());
     all.push_back(std::make_unique<ParkourAutopilot>());
     return all;
 }

@@ -20,6 +20,17 @@ bool toReal(const std::string& s, double& v) {
     v = std::strtod(s.c_str(), &end);
     return end == s.c_str() + s.size();
 }
+// "WIDTHxHEIGHT", within what a window can be.
+bool toSize(const std::string& v, int& width, int& height) {
+    size_t x = v.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) || w < 160 || h < 120 ||
+        w > 8192 || h > 8192)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
 }  // namespace
 
 std::string usageText() {
@@ -53,7 +64,10 @@ Starts the game in a window, or with --headless as the harness for tests, benchm
   --ads KEY=VALUE,...      ad simulation settings (fill, latency, failure rates, viewer)
   --launch-address URL     the address the application was opened with
   --fullscreen             start in full screen (F11 toggles)
-  --size WxH               window size (default 1280x720)
+  --size WxH               window size (default 1280x720; headless: the size the UI is laid out for)
+  --check-layout WxH,...   after every frame, check the screen layout at each size (headless; the
+                           faults are logged as warnings once each and listed in the dump)
+  --version                print the version and stop
   --help                   this text
 
 Exit status: 0 after a clean run, 2 for a bad option, file or value.
@@ -97,6 +111,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         std::string a = argv[i];
         std::string v;
         if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--offline") o.online = false;
         else if (a == "--online") o.online = true;
@@ -192,15 +207,25 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!need(i, a, o.launchAddress)) return false;
         } else if (a == "--size") {
             if (!need(i, a, v)) return false;
-            size_t x = v.find('x');
-            long long w = 0, h = 0;
-            if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) || w < 160 || h < 120 ||
-                w > 8192 || h > 8192) {
+            if (!toSize(v, o.width, o.height)) {
                 error = "--size: expected WIDTHxHEIGHT, got \"" + v + "\"";
                 return false;
             }
-            o.width = static_cast<int>(w);
-            o.height = static_cast<int>(h);
+        } else if (a == "--check-layout") {
+            if (!need(i, a, v)) return false;
+            o.checkLayout.clear();
+            size_t start = 0;
+            while (true) {
+                size_t comma = v.find(',', start);
+                int w = 0, h = 0;
+                if (!toSize(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start), w, h)) {
+                    error = "--check-layout: expected WIDTHxHEIGHT,...; got \"" + v + "\"";
+                    return false;
+                }
+                o.checkLayout.push_back({w, h});
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return false;

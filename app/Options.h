@@ -11,6 +11,7 @@ namespace bf {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;
     std::optional<int> scene;
     std::string sceneFile;
     std::string assetsDir;
@@ -35,6 +36,8 @@ struct Options {
     bool fullscreen = false;
     int width = 1280;
     int height = 720;
+    /// --check-layout: window sizes at which every frame's screen layout is checked (headless).
+    std::vector<std::pair<int, int>> checkLayout;
 };
 
 /// Parses argv; false with a message naming the bad option or value.

@@ -16,6 +16,8 @@
 #include "platform/math/DateTime.h"
 #include "platform/services/WindowLoop.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/UiScreen.h"
+#include "platform/ui/Ui.h"
 
 namespace bf {
 
@@ -59,6 +61,15 @@ std::string Runtime::resolveAssetsDir() const {
     if (!options_.assetsDir.empty()) return options_.assetsDir;
     namespace fs = std::filesystem;
     std::error_code ec;
+    // An installed game: its assets lie at a fixed place relative to its binary, wherever the
+    // prefix is and whatever the working folder.
+#ifdef BF_ASSETS_FROM_BIN
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = (exe.parent_path() / BF_ASSETS_FROM_BIN).lexically_normal();
+        if (fs::exists(installed / "scenes" / "build.json", ec)) return installed.string();
+    }
+#endif
     if (fs::exists(fs::path("assets") / "scenes" / "build.json", ec)) return "assets";
 #ifdef BF_SOURCE_DIR
     return std::string(BF_SOURCE_DIR) + "/assets";
@@ -166,11 +177,25 @@ void Runtime::runHeadless() {
     if (options_.frames) frames = *options_.frames;
     else if (options_.seconds) frames = static_cast<long long>(std::ceil(*options_.seconds / dt - 1e-9));
     else frames = static_cast<long long>(std::ceil(60.0 / dt));  // a minute when no length is given
+    UiScreen::setSize(options_.width, options_.height);
     for (long long i = 0; i < frames; ++i) {
         engine_->runFrame(dt);
+        if (!options_.checkLayout.empty()) checkLayout();
         if (std::find(options_.hashAt.begin(), options_.hashAt.end(), i + 1) != options_.hashAt.end())
             transformHashes_[std::to_string(i + 1)] = transformHash(*engine_);
         if (engine_->quitRequested() || device_->quitRequested()) break;
+    }
+}
+
+void Runtime::checkLayout() {
+    for (const auto& [w, h] : options_.checkLayout) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        for (const std::string& p : Ui::LayoutProblems(w, h)) {
+            const std::string line = "Layout at " + size + ": " + p;
+            if (!layoutSeen_.insert(line).second) continue;
+            Log::warning(line);
+            layoutProblems_.push_back({{"size", size}, {"frame", engine_->frameCount()}, {"problem", p}});
+        }
     }
 }
 
@@ -183,6 +208,8 @@ void Runtime::finish() {
         for (const auto& e : store_->dumpAll()) stored[e.key] = storedValueJson(e);
         dump["stored"] = stored;
         if (!options_.hashAt.empty()) dump["transformHashes"] = transformHashes_;
+        if (!options_.checkLayout.empty()) dump["layoutProblems"] = layoutProblems_;
+        dump["assetsDir"] = engine_->config().assetsDir;
         std::ofstream out(options_.dumpState);
         if (!out) Log::error("--dump-state: cannot write \"" + options_.dumpState + "\"");
         else out << dump.dump(2) << "\n";

@@ -1,6 +1,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/Options.h"
@@ -33,7 +34,11 @@ private:
     std::unique_ptr<Device> device_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<WindowLoop> window_;
+    void checkLayout();
+
     nlohmann::json transformHashes_ = nlohmann::json::object();
+    nlohmann::json layoutProblems_ = nlohmann::json::array();
+    std::set<std::string> layoutSeen_;
 };
 
 }  // namespace bf

@@ -5,7 +5,7 @@ namespace bf {
 
 /// A development-scene behaviour: circles its object, reports once a second and blinks a child,
 /// so that a headless run of the sandbox shows the frame loop, scheduled calls and sequences at work.
-class SandboxProbe : public Component {
+class SandboxProbe : public Behaviour {
     BF_COMPONENT(SandboxProbe)
 public:
     float radius = 3.0f;

@@ -1,5 +1,7 @@
 // Frame overhead of the engine: many behaviours, scheduled calls and timed sequences, each beside
-// the bare C++ it stands for (a timed std::function call, a coroutine resume) in the same run.
+// the bare C++ it stands for (a timed std::function call, a coroutine resume) in the same run; and
+// the cost of a scene-wide lookup by base kind (a flag test) next to the same walk casting each
+// component, as a lookup by class does.
 #include <benchmark/benchmark.h>
 
 #include <coroutine>
@@ -13,7 +15,7 @@
 
 namespace bf {
 
-class EmptyTicker : public Component {
+class EmptyTicker : public Behaviour {
     BF_COMPONENT(EmptyTicker)
 public:
     int ticks = 0;
@@ -21,7 +23,7 @@ public:
 };
 BF_REGISTER_COMPONENT(EmptyTicker)
 
-class Busy : public Component {
+class Busy : public Behaviour {
     BF_COMPONENT(Busy)
 public:
     int calls = 0;
@@ -172,6 +174,40 @@ static void BM_FrameWithoutCallsOrSequences(benchmark::State& state) {
     for (auto _ : state) engine.runFrame(static_cast<float>(kFrame));
 }
 BENCHMARK(BM_FrameWithoutCallsOrSequences);
+
+// 2,000 objects with four components each (a transform, two behaviours, one of which is a
+// Busy): every behaviour in the scene.
+static void fillScene(Engine& engine) {
+    engine.loadEmptyScene();
+    for (int i = 0; i < 2000; ++i) {
+        GameObject* go = engine.createObject("O");
+        go->addComponent<EmptyTicker>();
+        go->addComponent<Busy>();
+    }
+}
+
+static void BM_FindEveryBehaviourByKind(benchmark::State& state) {
+    Log::setEcho(false);
+    Engine engine;
+    fillScene(engine);
+    for (auto _ : state) benchmark::DoNotOptimize(engine.findObjectsOfType<Behaviour>());
+}
+BENCHMARK(BM_FindEveryBehaviourByKind)->Unit(benchmark::kMicrosecond);
+
+static void BM_FindEveryBehaviourByCasting(benchmark::State& state) {
+    Log::setEcho(false);
+    Engine engine;
+    fillScene(engine);
+    const std::vector<GameObject*> objects = engine.allObjects(false);  // the same walk, listed once
+    for (auto _ : state) {
+        std::vector<Behaviour*> out;
+        for (GameObject* go : objects)
+            for (const auto& c : go->components())
+                if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_FindEveryBehaviourByCasting)->Unit(benchmark::kMicrosecond);
 
 }  // namespace bf
 

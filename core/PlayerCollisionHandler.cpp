@@ -41,7 +41,7 @@ RoundCoins* coinManager(const PlayerCollisionHandler& h) {
     if (h.isRainingMode) return GameManagerRainingBlocks::Instance.get();
     if (h.IsGlassMode) return GameManagerGlassBridge::Instance.get();
     if (h.IsColorFloorMode) return ColorFloorGameManager::Instance.get();
-    if (h.IsFallingBlocks) return GameManagerFallingBlocks::Instance.get();
+    if (h.IsFallingBlocks) return GameManagerFallingBlocks::instance.get();
     if (h.IsParkourMode) return GameManagerParkour::Instance.get();
     return nullptr;
 }
@@ -167,7 +167,7 @@ void PlayerCollisionHandler::onFail(GameObject* touched, Collider* touchedCollid
         FireBaseFailEvent(2);
     } else if (IsFallingBlocks) {
         IsFallingBlocks = false;
-        if (auto* m = GameManagerFallingBlocks::Instance.get()) m->ShowFailPanel();
+        if (auto* m = GameManagerFallingBlocks::instance.get()) m->ShowFailPanel();
         FireBaseFailEvent(5);
     } else if (IsParkourMode) {
         PlayerPrefs::SetInt(PrefsKeys::ParkourLevel, PlayerPrefs::GetInt(PrefsKeys::ParkourLevel) - 1);
@@ -240,7 +240,7 @@ void PlayerCollisionHandler::AddCoins() {
             m->AddCoin();
         }
     } else if (IsFallingBlocks) {
-        if (auto* m = GameManagerFallingBlocks::Instance.get()) {
+        if (auto* m = GameManagerFallingBlocks::instance.get()) {
             ++m->CoinCount;
             m->CollectCoin();
         }

@@ -6,7 +6,7 @@ namespace bf {
 
 /// Turns the player's (or a bot's) contacts into game events: kill floors, coins, the Parkour
 /// goal and flags, falling plates and moving platforms; sends the start, win and fail events.
-class PlayerCollisionHandler : public Component {
+class PlayerCollisionHandler : public Behaviour {
     BF_COMPONENT(PlayerCollisionHandler)
 public:
     bool isPlayer = true;

@@ -9,7 +9,7 @@ class Rigidbody;
 
 /// The player's own mover: walks a rigid body relative to the camera, turns to face where it
 /// walks, jumps from the ground and keeps a little control in the air.
-class PlayerMovement : public Component {
+class PlayerMovement : public Behaviour {
     BF_COMPONENT(PlayerMovement)
 public:
     float moveSpeed = 6.0f;

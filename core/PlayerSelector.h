@@ -8,7 +8,7 @@ namespace bf {
 class Animator;
 
 /// Shows the stored skin on a character that carries every skin model as a child.
-class PlayerSelector : public Component {
+class PlayerSelector : public Behaviour {
     BF_COMPONENT(PlayerSelector)
 public:
     /// The registered selector (empty when none, or when it went with its scene).

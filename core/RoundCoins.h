@@ -7,7 +7,7 @@
 namespace bf {
 
 /// The coin-flight effect, the round's coin count and the five coin texts every round manager has.
-class RoundCoins : public Component {
+class RoundCoins : public Behaviour {
 public:
     Handle<UIParticleEffect> CoinsParticle;
     int CoinCount = 0;

@@ -9,7 +9,7 @@
 namespace bf {
 
 /// The scene's sound service: named effects, the music loop, button clicks and the stored volumes.
-class SoundManager : public Component {
+class SoundManager : public Behaviour {
     BF_COMPONENT(SoundManager)
 public:
     /// The live sound service of the current scene.

@@ -5,7 +5,7 @@ namespace bf {
 
 /// After `delay` seconds of game time, loads a scene whose build index is drawn uniformly from
 /// minSceneIndex to maxSceneIndex, both included. Leaving the scene earlier cancels it.
-class AutoRandomSceneLoader : public Component {
+class AutoRandomSceneLoader : public Behaviour {
     BF_COMPONENT(AutoRandomSceneLoader)
 public:
     /// Lowest build index drawn.

@@ -7,7 +7,7 @@ class Text;
 
 /// Cycles a label through one, two, three and no full stops, one step every `speed` seconds of
 /// game time (so the dots stand still while the game is paused).
-class DotsAnimator : public Component {
+class DotsAnimator : public Behaviour {
     BF_COMPONENT(DotsAnimator)
 public:
     /// The label that shows the dots.

@@ -11,7 +11,7 @@ class Text;
 /// climbs at random towards maxPlayers and a countdown from waitTime; when the countdown ends the
 /// connecting panel closes and the next panel opens. The game runs again (time scale 1) when the
 /// screen's object is hidden. Once the stored "loadingskip" is 1 the screen closes itself at once.
-class FakeConnectingScreen : public Component {
+class FakeConnectingScreen : public Behaviour {
     BF_COMPONENT(FakeConnectingScreen)
 public:
     /// Shows "CONNECTING...".

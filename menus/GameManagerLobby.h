@@ -10,7 +10,7 @@ class Text;
 
 /// The hub: shows the coin count, resets the Parkour death count on every visit, and spawns a
 /// handful of wandering bots on the navigation mesh around the player.
-class GameManagerLobby : public Component {
+class GameManagerLobby : public Behaviour {
     BF_COMPONENT(GameManagerLobby)
 public:
     /// The hub manager of the current scene.

@@ -4,7 +4,7 @@
 namespace bf {
 
 /// Loads a scene when its object is shown: the end of a loading bar hands over to it.
-class LoadSceneOnEnable : public Component {
+class LoadSceneOnEnable : public Behaviour {
     BF_COMPONENT(LoadSceneOnEnable)
 public:
     /// The build index loaded.

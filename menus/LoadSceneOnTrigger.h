@@ -5,7 +5,7 @@ namespace bf {
 
 /// A portal: when the player walks into its trigger volume, the scene with build index
 /// sceneIndexToLoad is loaded. Bots walk through it.
-class LoadSceneOnTrigger : public Component {
+class LoadSceneOnTrigger : public Behaviour {
     BF_COMPONENT(LoadSceneOnTrigger)
 public:
     /// The build index loaded when the player enters.

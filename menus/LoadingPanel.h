@@ -10,7 +10,7 @@ class Text;
 /// A loading bar: when its object is shown it fills from 0 % to 100 % over fillDuration seconds
 /// of real time (so it keeps moving while the game is paused), then shows targetObject and hides
 /// its own object. Hiding it mid-fill stops the fill; showing it again starts over from 0 %.
-class LoadingPanel : public Component {
+class LoadingPanel : public Behaviour {
     BF_COMPONENT(LoadingPanel)
 public:
     /// The bar; its fill amount (0 to 1) is the progress.

@@ -12,7 +12,7 @@ class Text;
 /// The start menu: the coin count, the tab labels (the selected one dark, the others light),
 /// buttons that load scenes by build index, the exit button; 3 seconds after it appears it asks
 /// the ad manager for the bottom banner.
-class MainMenuManager : public Component {
+class MainMenuManager : public Behaviour {
     BF_COMPONENT(MainMenuManager)
 public:
     /// The menu of the current scene.

@@ -9,7 +9,7 @@ class WorldLabel;
 /// The label floating over a hub bot: a random player number from 10000 to 100000 (and,
 /// optionally, a second random number), turned every frame about the vertical axis so that it
 /// reads from the camera; it never tilts.
-class NPCInfo : public Component {
+class NPCInfo : public Behaviour {
     BF_COMPONENT(NPCInfo)
 public:
     /// A second random number (optional).

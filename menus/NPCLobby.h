@@ -9,7 +9,7 @@ class NavMeshAgent;
 /// A hub bot's wandering: it walks to a random point of the navigation mesh within wanderRange,
 /// and picks the next one when it gets there or after wanderInterval seconds. Where the mesh is
 /// marked as the "Jump" area it hops once as it steps onto it, and can hop again a second later.
-class NPCLobby : public Component {
+class NPCLobby : public Behaviour {
     BF_COMPONENT(NPCLobby)
 public:
     /// The agent's speed, units per second.

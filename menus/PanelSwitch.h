@@ -5,7 +5,7 @@ namespace bf {
 
 /// Lets a button show or hide a panel: the operations act on the object this component sits on
 /// (which may be inactive; a button can still reach it).
-class PanelSwitch : public Component {
+class PanelSwitch : public Behaviour {
     BF_COMPONENT(PanelSwitch)
 public:
     /// Lists the operations.

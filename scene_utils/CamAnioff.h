@@ -7,7 +7,7 @@ class Canvas;
 
 /// Brings the on-screen controls back when an intro ends: when this object is switched off
 /// (typically by the intro camera animation that owns it), the Controller canvas is enabled.
-class CamAnioff : public Component {
+class CamAnioff : public Behaviour {
     BF_COMPONENT(CamAnioff)
 public:
     /// The canvas holding the touch controls.

@@ -5,7 +5,7 @@ namespace bf {
 
 /// Puts the scene's ambient light back to the sky, at full intensity, when the scene starts, so
 /// that a scene loaded after one with other lighting starts from sky-based ambient light.
-class LightingReset : public Component {
+class LightingReset : public Behaviour {
     BF_COMPONENT(LightingReset)
 public:
     /// No settings.

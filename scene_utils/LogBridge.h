@@ -8,7 +8,7 @@ namespace bf {
 
 /// A bridge of floating logs bobbing up and down, each half a radian behind the one before, so a
 /// wave travels along the bridge.
-class LogBridge : public Component {
+class LogBridge : public Behaviour {
     BF_COMPONENT(LogBridge)
 public:
     /// The floating logs, in order along the bridge.

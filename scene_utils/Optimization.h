@@ -6,7 +6,7 @@ namespace bf {
 /// Shows this object's children only while the saved Parkour checkpoint ("SpawnPoint") lies in
 /// [minValue, maxValue]; checked at once and then every 5 seconds, until the object is switched
 /// off. Grandchildren are left alone.
-class Optimization : public Component {
+class Optimization : public Behaviour {
     BF_COMPONENT(Optimization)
 public:
     /// Lowest checkpoint number for which the children are shown.

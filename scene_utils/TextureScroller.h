@@ -11,7 +11,7 @@ class MeshRenderer;
 
 /// Drifts the main texture of one of its object's materials (a river, a conveyor) and adds a
 /// small circular wobble to the drift.
-class TextureScroller : public Component {
+class TextureScroller : public Behaviour {
     BF_COMPONENT(TextureScroller)
 public:
     /// Which material of the renderer is scrolled.

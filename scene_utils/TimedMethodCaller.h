@@ -5,7 +5,7 @@ namespace bf {
 
 /// Asks the ad manager for an interstitial every `interval` seconds of game time; the ad manager
 /// decides whether one is shown. The timer restarts from 0 after each call.
-class TimedMethodCaller : public Component {
+class TimedMethodCaller : public Behaviour {
     BF_COMPONENT(TimedMethodCaller)
 public:
     /// Seconds between requests.

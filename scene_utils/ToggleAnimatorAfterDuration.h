@@ -7,7 +7,7 @@ class Animator;
 
 /// Holds an animation back: the animation controller is switched off before the first frame and
 /// switched on once initialDelay seconds have passed, for good.
-class ToggleAnimatorAfterDuration : public Component {
+class ToggleAnimatorAfterDuration : public Behaviour {
     BF_COMPONENT(ToggleAnimatorAfterDuration)
 public:
     /// The controller; empty: the object's own.

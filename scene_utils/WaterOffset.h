@@ -11,7 +11,7 @@ class Material;
 class MeshRenderer;
 
 /// Scrolls a water surface's texture slowly, keeping the offset within [0, 1].
-class WaterOffset : public Component {
+class WaterOffset : public Behaviour {
     BF_COMPONENT(WaterOffset)
 public:
     /// The water surface; empty: the object's own renderer.

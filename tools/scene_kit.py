@@ -35,7 +35,9 @@ def image(color, sprite="Rounded", raycast=False, **extra):
 
 
 def text(value, size, color="#FFFFFF", align="MiddleCenter", outline=True, bold=True):
-    t = {"type": "Text", "text": value, "fontSize": size, "color": colour(color), "alignment": align, "bold": bold}
+    # Best fit: a longer value shrinks instead of being cut off (the screen layout rule).
+    t = {"type": "Text", "text": value, "fontSize": size, "color": colour(color), "alignment": align, "bold": bold,
+         "wrap": False, "bestFit": True, "minFontSize": min(14, size)}
     if outline:
         t.update({"outline": True, "outlineColor": OUTLINE, "outlineWidth": 2})
     return t
@@ -102,9 +104,15 @@ def controls():
     ])
 
 
-def canvas(children, order=0):
-    return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
-                                              "referenceResolution": [1280, 720], "sortingOrder": order}],
+SAFE = {"type": "SafeArea", "margin": 24}  # on every panel anchored to the window's edges
+
+
+def canvas(children, order=0, name="Canvas"):
+    """A screen canvas with the Expand rule: never smaller than 1280x720 units in landscape, 720x1280
+    in portrait; a bigger or differently shaped window only adds room."""
+    return {"name": name, "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
+                                          "screenMatchMode": "Expand", "referenceResolution": [1280, 720],
+                                          "sortingOrder": order}],
             "children": list(children)}
 
 
@@ -148,12 +156,27 @@ def player(pos, collision_handler=None):
     ]
     if collision_handler:
         comps.append(collision_handler)
+    skins, selector = skin_models("Player")
     comps += [
         {"type": "Animator", "controller": "Bot"},
-        {"type": "CharacterRenderer", "skin": 0, "number": 1, "footOffset": 1.0},
+        selector,
         {"type": "CFPlayerAnimation"},
     ]
-    return {"name": "Player", "tag": "Player", "layer": "Player", "position": list(pos), "components": comps}
+    return {"name": "Player", "tag": "Player", "layer": "Player", "position": list(pos), "components": comps,
+            "children": skins}
+
+
+SKIN_COUNT = 8  # the character skins; the shop sells them and every player wears the stored one
+
+
+def skin_models(owner_path, foot_offset=1.0, number=1):
+    """A character carrying every skin as a child, and the selector that shows the stored one (it
+    also takes the animator on `owner_path`)."""
+    children = [{"name": "Skin%d" % n, "active": n == 0, "components": [
+        {"type": "CharacterRenderer", "skin": n, "number": number, "footOffset": foot_offset}]} for n in range(SKIN_COUNT)]
+    selector = {"type": "PlayerSelector", "players": ["%s/Skin%d" % (owner_path, n) for n in range(SKIN_COUNT)],
+                "animator": owner_path}
+    return children, selector
 
 
 def sounds(music):

@@ -8,7 +8,7 @@ class Animator;
 
 /// Poses the Colored Floor player from its body: running while it moves over the ground, the
 /// jump when it leaves the ground upwards, falling when it drops.
-class CFPlayerAnimation : public Component {
+class CFPlayerAnimation : public Behaviour {
     BF_COMPONENT(CFPlayerAnimation)
 public:
     /// Horizontal speed above which the character runs, units per second.

@@ -9,20 +9,33 @@
 #include "minigames/color_floor/ColorFloorGameManager.h"
 #include "minigames/color_floor/CubeColor.h"
 #include "platform/engine/Engine.h"
+#include "platform/math/Bounds.h"
+#include "platform/physics/Collider.h"
 
 namespace bf {
 
 namespace {
-constexpr float kTileHalf = 1.5f;    // half the tile pitch of the scene's field
-constexpr float kFinishDepth = 6.0f;  // half the depth of the finish platform, in front of the finish point
+// A tile's footprint, from its collider (its own position and half a unit around it without one).
+Bounds footprint(GameObject* tile) {
+    if (Collider* c = tile->getComponent<Collider>()) return c->bounds();
+    return Bounds(tile->transform()->position(), {1.0f, 1.0f, 1.0f});
+}
 
 bool onTile(const std::vector<Handle<GameObject>>& cubes, const Vector3& p) {
     for (const auto& h : cubes)
         if (GameObject* t = h.get()) {
-            Vector3 c = t->transform()->position();
-            if (std::fabs(p.x - c.x) < kTileHalf && std::fabs(p.z - c.z) < kTileHalf) return true;
+            const Bounds b = footprint(t);
+            if (p.x > b.min().x && p.x < b.max().x && p.z > b.min().z && p.z < b.max().z) return true;
         }
     return false;
+}
+
+// How far the field's far edge (where the finish platform begins) lies before the finish point.
+float fieldEdgeBeforeFinish(const std::vector<Handle<GameObject>>& cubes, const Vector3& finish) {
+    float edge = -std::numeric_limits<float>::infinity();
+    for (const auto& h : cubes)
+        if (GameObject* t = h.get()) edge = std::max(edge, footprint(t).max().z);
+    return std::isfinite(edge) ? std::max(0.0f, finish.z - edge) : 0.0f;
 }
 }  // namespace
 
@@ -84,7 +97,7 @@ void ColorFloorAutopilot::choose(ColorFloorGameManager& m, const Vector3& p) {
     const float budget = m.timer - safetyMargin;
 
     // The finish platform is safe ground: go there as soon as it can be reached in time.
-    Vector3 finishSpot(std::clamp(p.x, e.x - 4.0f, e.x + 4.0f), e.y, e.z - kFinishDepth + 2.0f);
+    Vector3 finishSpot(std::clamp(p.x, e.x - 4.0f, e.x + 4.0f), e.y, e.z - fieldEdgeBeforeFinish(m.cubes, e) + 2.0f);
     if (flatDistance(p, finishSpot) / plannedSpeed < budget) {
         target_ = Vector3(e.x, e.y, e.z - 1.0f);
         hasTarget_ = true;

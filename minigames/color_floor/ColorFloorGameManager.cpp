@@ -1,5 +1,7 @@
 #include "minigames/color_floor/ColorFloorGameManager.h"
 
+#include "platform/physics/Collider.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -184,14 +186,18 @@ void ColorFloorGameManager::update() {
     }
     if (!isGameActive || isWaiting_) return;
 
-    if (startDelayTimer > 0.0f) {
+    // The start countdown. A countdown set to 0 or less opens the round at once: the end of the
+    // countdown is reached without counting.
+    if (startDelayTimer > 0.0f || !isGameStarted) {
         GameObject* countdown = nullptr;
         if (Text* t = TimerStart.get())
             if (Transform* parent = t->transform()->parent()) countdown = parent->gameObject();
-        if (countdown) countdown->setActive(true);
-        startDelayTimer -= dt;
-        int shown = std::max(0, static_cast<int>(std::ceil(startDelayTimer)));
-        setText(TimerStart, Format::of("Starting in: {0}s", shown));
+        if (startDelayTimer > 0.0f) {
+            if (countdown) countdown->setActive(true);
+            startDelayTimer -= dt;
+            int shown = std::max(0, static_cast<int>(std::ceil(startDelayTimer)));
+            setText(TimerStart, Format::of("Starting in: {0}s", shown));
+        }
         if (startDelayTimer <= 0.0f && !isGameStarted) {
             if (countdown) countdown->setActive(false);
             isGameStarted = true;
@@ -206,8 +212,31 @@ void ColorFloorGameManager::update() {
     setText(timerText, Format::of("{0}s", std::max(0, static_cast<int>(std::floor(timer)))));
     if (timer <= 0.0f) {
         isWaiting_ = true;
+        // For the log: who stands on the field as the tiles go (over a tile's collider), and who
+        // is elsewhere (the start or finish platform) or has finished.
+        int onTiles = 0, elsewhere = 0, finished = 0;
+        for (const auto& h : npcs) {
+            NPCController* n = h.get();
+            if (!n) continue;
+            if (n->hasReachedEndPoint()) {
+                ++finished;
+                continue;
+            }
+            bool onTile = false;
+            const Vector3 p = n->transform()->position();
+            for (const auto& c : cubes) {
+                GameObject* tile = c.get();
+                Collider* col = tile && tile->activeInHierarchy() ? tile->getComponent<Collider>() : nullptr;
+                if (!col) continue;
+                const Bounds b = col->bounds();
+                if (p.x >= b.min().x && p.x <= b.max().x && p.z >= b.min().z && p.z <= b.max().z) onTile = true;
+            }
+            (onTile ? onTiles : elsewhere) += 1;
+        }
         DeactivateNonMatching();
         AssignTargetCubesToNPCs();
+        Log::info(Format::of("Tiles vanish, {0} stays: {1} bots on tiles, {2} elsewhere, {3} at the finish", targetColor_,
+                             onTiles, elsewhere, finished));
         if (isGameActive) Invoke("ResetRound", waitAfterDeactivation);
     }
 

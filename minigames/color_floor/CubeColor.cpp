@@ -13,19 +13,6 @@ namespace bf {
 const Vector3 CubeColor::spriteStartScale{0.0003126736f, 0.0003126736f, 0.0003126736f};
 const Vector3 CubeColor::spriteEndScale{0.004575712f, 0.004575712f, 0.004575712f};
 
-namespace {
-// Tells the Rain From Blocks manager that a block has landed, once that manager offers it.
-template <typename M>
-void reportLanded(M* manager, GameObject* block) {
-    if constexpr (requires { manager->OnBlockLanded(block); }) {
-        if (manager) manager->OnBlockLanded(block);
-    } else {
-        (void)manager;
-        (void)block;
-    }
-}
-}  // namespace
-
 void CubeColor::reflect(TypeBuilder<CubeColor>& t) {
     t.field("color", &CubeColor::color)
         .field("spritePrefab", &CubeColor::spritePrefab)
@@ -73,7 +60,10 @@ void CubeColor::LandOn(const Vector3& landingPosition, float landingHeight, Game
     hasLanded = true;
     float h = 0.0f;
     if (Collider* c = blockCollider.get()) h = c->bounds().extents.y * 2.0f;
-    TargetLandingCube = Vector3(landingPosition.x, landingPosition.y + landingHeight + h, landingPosition.z);
+    // Resting on top of the target: its centre is half the target's height plus half this block's
+    // height above the landing point (the target's centre).
+    TargetLandingCube =
+        Vector3(landingPosition.x, landingPosition.y + landingHeight * 0.5f + h * 0.5f, landingPosition.z);
     if (!spawnedSprite.get() && spritePrefab.get()) {
         GameObject* marker = TagretSpawnSprite
                                  ? Engine::get().instantiate(spritePrefab.get(), TagretSpawnSprite->transform())
@@ -121,7 +111,7 @@ void CubeColor::finishLanding(const Vector3& targetPos) {
     if (GameObject* s = spawnedSprite.get()) Engine::get().destroy(s);
     spawnedSprite.reset();
     gameObject()->setStatic(true);
-    reportLanded(GameManagerRainingBlocks::Instance.get(), gameObject());
+    if (GameManagerRainingBlocks* m = GameManagerRainingBlocks::Instance.get()) m->OnBlockLanded(gameObject());
     setEnabled(false);
 }
 

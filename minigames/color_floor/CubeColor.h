@@ -11,7 +11,7 @@ class Collider;
 
 /// One coloured block: a floor tile of Colored Floor (its colour decides whether it stays when a
 /// colour is called), or a Rain From Blocks block that glides to its landing place and rests there.
-class CubeColor : public Component {
+class CubeColor : public Behaviour {
     BF_COMPONENT(CubeColor)
 public:
     /// The tile colours; a tile's colour name is the enumerator's name.
@@ -78,7 +78,8 @@ public:
 
     /// Switches block falling mode (taking the body and collider if still missing).
     void SetBlockFallingMode(bool value);
-    /// Starts the landing on TagretSpawnSprite, at landingPosition raised by landingHeight plus the block's height.
+    /// Starts the landing on TagretSpawnSprite (centred at landingPosition, landingHeight tall): the block
+    /// glides down to rest on its top.
     void LandOn(const Vector3& landingPosition, float landingHeight, GameObject* TagretSpawnSprite);
     /// The landing glide; the rotation argument is ignored.
     Routine SmoothMoveTo(Vector3 targetPos, Vector3 _unusedRot);

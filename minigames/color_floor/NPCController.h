@@ -10,7 +10,7 @@ namespace bf {
 /// tile the round manager picked for it (sometimes by way of a detour), hands itself to physics
 /// while the wrong tiles are hidden unless it stands on its target tile, and stops for good at
 /// the finish point.
-class NPCController : public Component {
+class NPCController : public Behaviour {
     BF_COMPONENT(NPCController)
 public:
     /// Walking speed in units per second; half of it while wandering in the lobby.

@@ -6,25 +6,31 @@
 
 namespace bf {
 
-void FallingCube::reflect(TypeBuilder<FallingCube>& t) {
-    t.field("fallDelay", &FallingCube::fallDelay).op("Drop", &FallingCube::Drop);
-}
+void FallingCube::reflect(TypeBuilder<FallingCube>& t) { t.field("isFalling", &FallingCube::isFalling); }
 BF_REGISTER_COMPONENT(FallingCube)
 
-void FallingCube::StartFalling(const std::shared_ptr<MeshData>& mesh) {
-    if (isFalling) return;
-    isFalling = true;
-    if (mesh)
-        if (auto* r = gameObject()->getComponent<MeshRenderer>()) r->setMesh(mesh);
-    Invoke("Drop", fallDelay);
+MeshRenderer* FallingCube::plateRenderer() const {
+    if (MeshRenderer* own = gameObject()->getComponent<MeshRenderer>()) return own;
+    for (Transform* child : transform()->children())
+        if (MeshRenderer* r = child->gameObject()->getComponentInChildren<MeshRenderer>(true)) return r;
+    return nullptr;
 }
 
-void FallingCube::Drop() {
-    Rigidbody* rb = gameObject()->getComponent<Rigidbody>();
-    if (!rb) rb = gameObject()->addComponent<Rigidbody>();
-    rb->setKinematic(false);
-    rb->setUseGravity(true);
-    Engine::get().destroy(gameObject(), 3.0f);
+void FallingCube::StartFalling(const std::shared_ptr<MeshData>& cubeMesh) {
+    if (isFalling) return;
+    isFalling = true;
+    StartCoroutine(SetFalling(cubeMesh));
+}
+
+Routine FallingCube::SetFalling(std::shared_ptr<MeshData> cubeMesh) {
+    if (cubeMesh)
+        if (MeshRenderer* r = plateRenderer()) r->setMesh(cubeMesh, cubeMesh->name());
+    co_await WaitForSeconds(holdSeconds);
+    Engine& e = Engine::get();
+    gameObject()->setLayer(e.nameToLayer("NoNav"));
+    if (Rigidbody* rb = gameObject()->getComponent<Rigidbody>()) rb->setKinematic(false);
+    e.destroy(gameObject(), dropSeconds);
+    isFalling = false;
 }
 
 }  // namespace bf

@@ -12,7 +12,7 @@ class Animation;
 
 /// A computer-controlled runner of the course: follows its route of waypoints once, running,
 /// turning and jumping where the route says, with idle, run and jump clips; then idles at the end.
-class AIWaypointRunner : public Component {
+class AIWaypointRunner : public Behaviour {
     BF_COMPONENT(AIWaypointRunner)
 public:
     /// The route, in order.

@@ -11,7 +11,7 @@ class ThirdPersonController;
 /// Makes the player's jumps between platforms forgiving: in the air it steers the flight by the
 /// stick relative to the camera, pushes a little forward and pulls towards the nearest platform
 /// ahead; after landing it nudges the player back from the platform's edge.
-class AirAssist : public Component {
+class AirAssist : public Behaviour {
     BF_COMPONENT(AirAssist)
 public:
     /// The player's controller and body (taken before the first frame).

@@ -11,7 +11,7 @@ class SkinnedMeshRenderer;
 
 /// The waving rope bridge: a travelling sine wave lifts and lowers the bridge's vertices every
 /// frame, drawn from a mesh of the bridge's own; the shared mesh is never modified.
-class BridgeSway : public Component {
+class BridgeSway : public Behaviour {
     BF_COMPONENT(BridgeSway)
 public:
     /// Amplitude of the vertical wave, units.

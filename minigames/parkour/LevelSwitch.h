@@ -5,7 +5,7 @@ namespace bf {
 
 /// A trigger at the end of a level section: the player passing it switches on the next section
 /// and switches off every earlier one except the section the switch belongs to (its parent).
-class LevelSwitch : public Component {
+class LevelSwitch : public Behaviour {
     BF_COMPONENT(LevelSwitch)
 public:
     /// The level section to switch on.

@@ -4,7 +4,7 @@
 namespace bf {
 
 /// Marks an object as a level trigger of the course; it has no behaviour of its own.
-class LevelTrigger : public Component {
+class LevelTrigger : public Behaviour {
     BF_COMPONENT(LevelTrigger)
 public:
     static void reflect(TypeBuilder<LevelTrigger>&) {}

@@ -4,7 +4,7 @@
 namespace bf {
 
 /// A bumper: pushes the player straight away from its centre on contact.
-class PushAway : public Component {
+class PushAway : public Behaviour {
     BF_COMPONENT(PushAway)
 public:
     /// Strength of the push.

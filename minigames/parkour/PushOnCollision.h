@@ -6,7 +6,7 @@ namespace bf {
 
 /// The knock-back bumper: throws the player back out of control and, after a delay, starts the
 /// course manager's blink-and-die sequence. As a fail trigger it only starts that sequence.
-class PushOnCollision : public Component {
+class PushOnCollision : public Behaviour {
     BF_COMPONENT(PushOnCollision)
 public:
     /// Strength of the knock-back.

@@ -5,7 +5,7 @@ namespace bf {
 
 /// The swinging gate: after an initial delay it swings from world yaw 0 to 90 degrees and back,
 /// pauses, and repeats for as long as its object is active.
-class RotateBetween : public Component {
+class RotateBetween : public Behaviour {
     BF_COMPONENT(RotateBetween)
 public:
     /// One end of the swing (world rotation; set before the first frame to no rotation).

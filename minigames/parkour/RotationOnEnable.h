@@ -5,7 +5,7 @@ namespace bf {
 
 /// The spinner: turns about its own z axis on unscaled time while enabled, so it keeps spinning
 /// while the game is paused.
-class RotationOnEnable : public Component {
+class RotationOnEnable : public Behaviour {
     BF_COMPONENT(RotationOnEnable)
 public:
     /// Spin speed, degrees per second.

@@ -6,7 +6,7 @@ namespace bf {
 
 /// A Parkour checkpoint: touching it saves progress, and a reached checkpoint shows its ring and
 /// flag in GreenMat with the flag waving.
-class SpawnPoint : public Component {
+class SpawnPoint : public Behaviour {
     BF_COMPONENT(SpawnPoint)
 public:
     /// The checkpoint's number: its index in the manager's list, except the last one, numbered 0.

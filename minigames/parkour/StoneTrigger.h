@@ -10,7 +10,7 @@ class Rigidbody;
 
 /// Releases the course's stones when the player enters: they fall and roll under physics and no
 /// longer knock the player back. A stone rolling through it also loses its knock-back.
-class StoneTrigger : public Component {
+class StoneTrigger : public Behaviour {
     BF_COMPONENT(StoneTrigger)
 public:
     /// The stones held in place (kinematic) until the player arrives.

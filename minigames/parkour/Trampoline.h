@@ -4,7 +4,7 @@
 namespace bf {
 
 /// Launches the player upwards, a little along the trampoline's facing, when it lands on it.
-class Trampoline : public Component {
+class Trampoline : public Behaviour {
     BF_COMPONENT(Trampoline)
 public:
     /// Strength of the launch.

@@ -15,7 +15,7 @@ namespace bf {
 ///
 /// Settings: "clip" (the default clip, by asset name), "clips" (asset names), "playAutomatically"
 /// (plays the default clip whenever the component is enabled on an active object and nothing plays).
-class Animation : public Component {
+class Animation : public Behaviour {
     BF_COMPONENT(Animation)
 public:
     /// Lists the settings.

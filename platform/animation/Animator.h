@@ -20,7 +20,7 @@ namespace bf {
 /// The component's enabled flag switches it on and off; a disabled animator stands still. An
 /// animator that was switched off (itself or its object) starts afresh when it is on again: its
 /// controller's default state from the start, default parameter values.
-class Animator : public Component {
+class Animator : public Behaviour {
     BF_COMPONENT(Animator)
 public:
     /// Lists the settings.

@@ -56,7 +56,11 @@ VoiceId AudioDevice::play(std::shared_ptr<const AudioClip> clip, float volume, b
     if (!clip || clip->frames() == 0) return NoVoice;
     const float v = clampVolume(volume);
     const int ch = pickChannel(loop);
-    if (!startChannel(ch, clip, v, loop)) return NoVoice;
+    // Make room in the mix before the new sound can be heard.
+    const float peak = clip->peak();
+    const float gain = std::min(mixGain_, headroom(-1, 0.0f, v * peak));
+    applyGain(gain);
+    if (!startChannel(ch, clip, v * gain, loop)) return NoVoice;
     if (paused_) pauseOutput(true);  // a sound started while held waits with the others
 
     Channel& c = channels_[static_cast<size_t>(ch)];
@@ -66,6 +70,7 @@ VoiceId AudioDevice::play(std::shared_ptr<const AudioClip> clip, float volume, b
     c.loop = loop;
     c.startTime = time_;
     c.order = ++startCount_;
+    c.peak = peak;
     record(AudioEventKind::Play, c, ch);
     return c.voice;
 }
@@ -76,8 +81,9 @@ void AudioDevice::setVolume(VoiceId voice, float volume) {
     Channel& c = channels_[static_cast<size_t>(ch)];
     const float v = clampVolume(volume);
     if (v == c.volume) return;
+    applyGain(std::min(mixGain_, headroom(ch, v, 0.0f)));
     c.volume = v;
-    setChannelVolume(ch, v);
+    setChannelVolume(ch, v * mixGain_);
     record(AudioEventKind::Volume, c, ch);
 }
 
@@ -120,6 +126,35 @@ void AudioDevice::update(double deltaSeconds) {
         if (channels_[static_cast<size_t>(ch)].voice != NoVoice && !channelSounding(ch)) {
             release(ch, AudioEventKind::Finish);
         }
+    }
+    // The gain recovers gradually once the voices leave room again.
+    const float allowed = headroom(-1, 0.0f, 0.0f);
+    float gain = allowed;
+    if (allowed > mixGain_) {
+        const double step = deltaSeconds > 0.0 && std::isfinite(deltaSeconds) && !paused_ ? deltaSeconds : 0.0;
+        gain = std::min(allowed, mixGain_ + static_cast<float>(gainRecoveryPerSecond * step));
+    }
+    applyGain(gain);
+}
+
+float AudioDevice::headroom(int channel, float volume, float extraPeak) const {
+    double sum = extraPeak;
+    for (int ch = 0; ch < channelCount(); ++ch) {
+        const Channel& c = channels_[static_cast<size_t>(ch)];
+        if (c.voice == NoVoice) continue;
+        sum += static_cast<double>(ch == channel ? volume : c.volume) * c.peak;
+    }
+    // A hair under full scale, so that rounding in the sum or in the card's format never reaches it.
+    constexpr double kCeiling = 0.999;
+    return sum > kCeiling ? static_cast<float>(kCeiling / sum) : 1.0f;
+}
+
+void AudioDevice::applyGain(float gain) {
+    if (gain == mixGain_) return;
+    mixGain_ = gain;
+    for (int ch = 0; ch < channelCount(); ++ch) {
+        const Channel& c = channels_[static_cast<size_t>(ch)];
+        if (c.voice != NoVoice) setChannelVolume(ch, c.volume * gain);
     }
 }
 

@@ -72,6 +72,12 @@ struct VoiceState {
 /// the oldest one-shot cut off. Looping sounds go to the loop channels first. The channel rules and
 /// the record live here; a back end only starts, stops and watches its channels. Not thread-safe:
 /// use it from the game thread.
+///
+/// Headroom: the mix never clips. Every channel plays at its voice's volume times one mix gain,
+/// kept so that the voices' peaks (volume times the clip's peak sample) add up to at most full
+/// scale. A sound that would push the sum over drops the gain at once, before it starts; when
+/// sounds end the gain comes back up gradually (gainRecoveryPerSecond), never above 1 or above
+/// what the voices still playing allow. Voice volumes, as the game set them, are unchanged by it.
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
@@ -115,6 +121,11 @@ public:
     /// The settings the device was opened with (the mixer's actual rate included).
     const AudioDeviceSettings& settings() const { return settings_; }
 
+    /// The gain every channel plays at now (1 while the voices leave enough headroom).
+    float mixGain() const { return mixGain_; }
+    /// How fast the mix gain comes back up after loud moments, per second of device time.
+    static constexpr float gainRecoveryPerSecond = 2.0f;
+
     /// Device time in seconds: the sum of update() steps.
     double time() const { return time_; }
     /// Every recorded event, oldest first.
@@ -152,7 +163,14 @@ private:
         bool loop = false;
         double startTime = 0.0;
         uint64_t order = 0;
+        float peak = 0.0f;  // the clip's largest sample magnitude
     };
+
+    /// The largest gain at which the voices' peaks add up to full scale at most, with one voice's
+    /// volume taken as `volume` instead (skip < 0: none), and an extra voice of `extraPeak`.
+    float headroom(int channel, float volume, float extraPeak) const;
+    /// Plays every channel at its volume times gain.
+    void applyGain(float gain);
 
     void record(AudioEventKind kind, const Channel& ch, int channel);
     int channelOf(VoiceId voice) const;
@@ -163,6 +181,7 @@ private:
     std::vector<AudioEvent> events_;
     double time_ = 0.0;
     bool paused_ = false;
+    float mixGain_ = 1.0f;
     VoiceId lastVoice_ = NoVoice;
     uint64_t startCount_ = 0;
 };

@@ -178,6 +178,7 @@ nlohmann::json AudioMixerService::dumpState(size_t maxEvents) const {
     j["backend"] = device_->backendName();
     j["time"] = device_->time();
     j["paused"] = device_->paused();
+    j["mixGain"] = device_->mixGain();
     j["sources"] = nlohmann::json::array();
     for (const AudioSourceInfo& s : sources()) {
         j["sources"].push_back({{"id", s.id},

@@ -6,7 +6,7 @@
 namespace bf {
 
 /// A sound source on a scene object: a clip (looping music, say) and overlapping one-shots, at a volume.
-class AudioSource : public Component {
+class AudioSource : public Behaviour {
     BF_COMPONENT(AudioSource)
 public:
     AssetRef<AudioClip> clip;

@@ -16,7 +16,10 @@ namespace {
 // SDL_mixer has one output per process.
 bool mixerOpen = false;
 
-int mixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+// Rounded down, so that the card never plays a channel louder than the mix's headroom allows.
+int mixerVolume(float volume) {
+    return static_cast<int>(std::floor(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 1e-4f));
+}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
@@ -14,6 +15,11 @@ public:
 
     AudioBackend backend() const override { return AudioBackend::Null; }
 
+    /// The next `seconds` of output as a sound card would mix it, interleaved stereo at the
+    /// device's rate: every sounding channel's clip from where it is now, at the channel volume
+    /// it was given (the voice's volume times the mix gain), summed without any clamping.
+    std::vector<float> mixAhead(double seconds) const;
+
 protected:
     bool startChannel(int channel, const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) override;
     void haltChannel(int channel) override;
@@ -28,6 +34,8 @@ private:
         bool loop = false;
         double position = 0.0;
         double length = 0.0;
+        float volume = 0.0f;
+        std::shared_ptr<const AudioClip> clip;
     };
     std::vector<Slot> slots_;
 };

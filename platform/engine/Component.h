@@ -1,9 +1,11 @@
 #pragma once
 #include <string>
+#include <type_traits>
 
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/TypeInfo.h"
 
 namespace bf {
 
@@ -104,7 +106,24 @@ private:
     bool startQueued_ = false;
     bool enableDelivered_ = false;  // onEnable ran and onDisable has not yet
     bool destroyed_ = false;
+    bool destroyRequested_ = false;  // removal asked for, done at the end of the frame
     bool inTickLists_ = false;
 };
+
+/// c as a T, or nullptr. Asking for a base kind itself (Behaviour, Renderer, Collider) reads the
+/// class's kind flag instead of casting, so that lookups by kind stay cheap.
+template <typename T>
+T* componentAs(Component* c) {
+    if constexpr (requires { typename T::KindBase; }) {
+        if constexpr (std::is_same_v<typename T::KindBase, T>) {
+            const TypeInfo* t = c->typeInfo();
+            return t && t->kind == T::kComponentKind ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 }  // namespace bf

@@ -78,9 +78,43 @@ void Engine::loadBuildTable() {
         SceneEntry s;
         s.buildIndex = e["index"].get<int>();
         s.file = e["file"].get<std::string>();
-        s.name = e.value("name", std::filesystem::path(s.file).stem().string());
-        buildScenes_.push_back(s);
+        const std::string place = p.string() + ": scenes[" + std::to_string(i) + "]";
+        if (e.contains("name") && (!e["name"].is_string() || e["name"].get<std::string>().empty())) {
+            Log::error(place + ": name must be a non-empty string");
+            continue;
+        }
+        // One name for the scene: the table's, which is also the one its file gives itself.
+        const std::string own = sceneNameInFile((p.parent_path() / s.file).string());
+        s.name = e.contains("name") ? e["name"].get<std::string>()
+                                    : (own.empty() ? std::filesystem::path(s.file).stem().string() : own);
+        if (!own.empty() && own != s.name)
+            Log::error(place + ": the table names the scene \"" + s.name + "\" but " + s.file + " names it \"" + own +
+                       "\"; it is loaded and reloaded as \"" + s.name + "\"");
+        bool clash = false;
+        for (const auto& other : buildScenes_)
+            if (other.buildIndex == s.buildIndex || other.name == s.name) {
+                Log::error(place + ": build index " + std::to_string(s.buildIndex) + " or name \"" + s.name +
+                           "\" is already in the table; the entry is left out");
+                clash = true;
+                break;
+            }
+        if (!clash) buildScenes_.push_back(s);
     }
+}
+
+std::string Engine::sceneNameInFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return {};
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return {};
+    auto it = j.find("name");
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+const SceneEntry* Engine::buildEntry(int buildIndex) const {
+    for (const auto& s : buildScenes_)
+        if (s.buildIndex == buildIndex) return &s;
+    return nullptr;
 }
 
 int Engine::lowestBuildIndex() const {
@@ -141,7 +175,22 @@ void Engine::refreshActive(GameObject* go) {
 }
 
 void Engine::activateObject(GameObject* go) {
+    markActive(go);
+    deliverActivation(go);
+}
+
+void Engine::markActive(GameObject* go) {
+    // Everything that comes to life with go reads as active before the first moment runs.
     go->activeInHierarchy_ = true;
+    go->activationPending_ = true;
+    for (Transform* k : go->transform_->children()) {
+        GameObject* child = k->gameObject();
+        if (child->alive_ && child->activeSelf_ && !child->activeInHierarchy_) markActive(child);
+    }
+}
+
+void Engine::deliverActivation(GameObject* go) {
+    go->activationPending_ = false;
     ObjectId gid = go->id();
     auto stillActive = [&] { return Object::resolve(gid) && go->activeInHierarchy_; };
     for (size_t i = 0; i < go->components_.size(); ++i) {
@@ -164,12 +213,14 @@ void Engine::activateObject(GameObject* go) {
     for (Transform* k : kids) {
         if (!stillActive()) return;
         GameObject* child = k->gameObject();
-        if (child->activeSelf_ && !child->activeInHierarchy_) refreshActive(child);
+        if (child->activationPending_ && child->activeInHierarchy_) deliverActivation(child);
+        else if (child->activeSelf_ && !child->activeInHierarchy_) refreshActive(child);
     }
 }
 
 void Engine::deactivateObject(GameObject* go) {
     go->activeInHierarchy_ = false;
+    go->activationPending_ = false;
     for (size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();
         if (c->enableDelivered_) {
@@ -214,6 +265,9 @@ void Engine::runStarts() {
             if (!c) continue;
             c->startQueued_ = false;
             if (c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
+            // A behaviour that is to be destroyed at the end of this frame never gets the moment
+            // (an object that destroys itself at creation, whether loaded or copied).
+            if (c->destroyRequested_ || c->gameObject_->destroyRequested()) continue;
             c->started_ = true;
             uint32_t m = c->typeInfo_ ? c->typeInfo_->moments : 0;
             if (m & kMomentFixedUpdate) fixedList_.push_back(id);
@@ -281,14 +335,8 @@ GameObject* Engine::finishInstantiate(const GameObject* original, Transform* par
         for (const auto& f : src->typeInfo_->fields) f.copy(dst, src, ctx);
         dst->onSettingsLoaded();
     }
-    std::vector<GameObject*> stack{copy};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        g->alive_ = true;
-        g->sceneIndex_ = activeSceneIndex_;
-        for (Transform* k : g->transform_->children()) stack.push_back(k->gameObject());
-    }
+    // The copy takes its place first, while it is not yet alive, so that its creation and
+    // enabled moments already see where it stands.
     Transform* t = copy->transform_;
     if (parent) t->setParent(parent, false);
     if (position) {
@@ -299,6 +347,14 @@ GameObject* Engine::finishInstantiate(const GameObject* original, Transform* par
             t->setPosition(original->transform_->position());
             t->setRotation(original->transform_->rotation());
         }
+    }
+    std::vector<GameObject*> stack{copy};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->alive_ = true;
+        g->sceneIndex_ = activeSceneIndex_;
+        for (Transform* k : g->transform_->children()) stack.push_back(k->gameObject());
     }
     refreshActive(copy);
     return Object::resolve(copy->id()) ? copy : nullptr;
@@ -338,6 +394,8 @@ void Engine::destroy(Component* c) {
         destroy(c->gameObject_);
         return;
     }
+    if (c->destroyRequested_) return;
+    c->destroyRequested_ = true;
     componentDestroyQueue_.push_back(c->id());
 }
 
@@ -576,7 +634,10 @@ void Engine::performSceneLoad(const LoadRequest& r) {
     for (auto& s : systems_) s->sceneUnloading();
     destroySceneObjects();
     activeSceneIndex_ = r.buildIndex;
-    activeSceneName_ = name;
+    // A scene of the build table is known by the table's name, so that reloading it by the
+    // active scene's name always finds it.
+    const SceneEntry* entry = buildEntry(r.buildIndex);
+    activeSceneName_ = entry ? entry->name : name;
     ++sceneLoads_;
     std::vector<GameObject*> stack(roots.rbegin(), roots.rend());
     while (!stack.empty()) {
@@ -587,8 +648,12 @@ void Engine::performSceneLoad(const LoadRequest& r) {
         for (Transform* k : g->transform_->children()) stack.push_back(k->gameObject());
     }
     applyOverrides();
+    // Every object of the scene that is active reads so from the first creation moment on, then
+    // the moments run object by object in file order.
     for (GameObject* root : roots)
-        if (Object::resolve(root->id()) && root->activeSelf_) refreshActive(root);
+        if (root->activeSelf_ && !root->activeInHierarchy_) markActive(root);
+    for (GameObject* root : roots)
+        if (Object::resolve(root->id()) && root->activationPending_ && root->activeInHierarchy_) deliverActivation(root);
     for (auto& s : systems_) s->sceneLoaded();
     processDestroyQueue();
     Log::info("Loaded scene \"" + activeSceneName_ + "\" (build index " + std::to_string(activeSceneIndex_) + ")");

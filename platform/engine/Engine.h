@@ -45,6 +45,20 @@ struct SceneEntry {
 };
 
 /// The engine context: scene objects, moments, frame loop, time, scenes and platform services.
+///
+/// Searches (by type, by kind, by tag, by name or path, every object, and on an object in its
+/// children or its parents) follow these rules:
+/// - Active in the hierarchy means the object and all its ancestors are active, and that holds
+///   while objects come to life too: during a scene load or a copy, every object that will be
+///   active reads as active from the first creation moment on, so that a parent's creation moment
+///   finds its children and every later object of the file.
+/// - An object destroyed this frame exists until the end of the frame: every search still finds
+///   it (and its children), its handles resolve and its moments run, until the destruction at the
+///   end of the frame; after that no search finds it. The same holds for a component removed this
+///   frame. The one thing it no longer gets is its before-first-frame moment: a behaviour whose
+///   object (or an ancestor), or which itself, is to be destroyed never starts.
+/// - Results keep the platform's order: components in the order they were added, children depth
+///   first in sibling order, objects in creation order.
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
@@ -77,27 +91,28 @@ public:
 
     /// Live (non-template) objects in creation order.
     std::vector<GameObject*> allObjects(bool includeInactive = true) const;
-    /// Components of type T on live objects, in creation order.
+    /// Components of type T (or derived, or of a base kind: Behaviour, Renderer, Collider) on live
+    /// objects, in creation order of the objects and component order within each.
     template <typename T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& go : objects_) {
-            if (!go->alive_ || go->destroyQueued_) continue;
+            if (!go->alive_) continue;
             if (!includeInactive && !go->activeInHierarchy_) continue;
             for (const auto& c : go->components_)
                 if (!c->destroyed_)
-                    if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+                    if (auto* p = componentAs<T>(c.get())) out.push_back(p);
         }
         return out;
     }
     template <typename T>
     T* findObjectOfType(bool includeInactive = false) const {
         for (const auto& go : objects_) {
-            if (!go->alive_ || go->destroyQueued_) continue;
+            if (!go->alive_) continue;
             if (!includeInactive && !go->activeInHierarchy_) continue;
             for (const auto& c : go->components_)
                 if (!c->destroyed_)
-                    if (auto* p = dynamic_cast<T*>(c.get())) return p;
+                    if (auto* p = componentAs<T>(c.get())) return p;
         }
         return nullptr;
     }
@@ -135,7 +150,9 @@ public:
     // ---- scenes ----
     /// Requests loading a scene by build index at the end of the frame (the last request wins).
     bool loadScene(int buildIndex);
-    /// Requests loading a scene by name at the end of the frame.
+    /// Requests loading a scene by name at the end of the frame. A scene of the build table has
+    /// one name, the table's (equal to the one its file gives itself; the table reports a
+    /// difference when it is read), and activeSceneName() reads that name.
     bool loadScene(const std::string& name);
     /// Requests loading a scene file outside the build table.
     bool loadSceneFile(const std::string& path);
@@ -250,6 +267,8 @@ private:
 
     GameObject* newObject(const std::string& name);
     void activateObject(GameObject* go);
+    void markActive(GameObject* go);
+    void deliverActivation(GameObject* go);
     void deactivateObject(GameObject* go);
     void queueStart(Component* c);
     void runStarts();
@@ -268,6 +287,9 @@ private:
     GameObject* finishInstantiate(const GameObject* original, Transform* parent, bool keepWorld,
                                   const Vector3* position, const Quaternion* rotation);
     void loadBuildTable();
+    /// The "name" a scene file gives itself, or empty (unreadable file, no name).
+    static std::string sceneNameInFile(const std::string& path);
+    const SceneEntry* buildEntry(int buildIndex) const;
     void sortSystems();
     void removeDeadObjects();
 

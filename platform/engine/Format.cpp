@@ -1,8 +1,9 @@
 #include "platform/engine/Format.h"
 
+#include "platform/math/FixedPoint.h"
+
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace bf {
 
@@ -24,43 +25,7 @@ std::string Format::number(double v) {
     return s == "-0" ? "0" : s;
 }
 
-std::string Format::fixed(double v, int decimals) {
-    if (std::isnan(v)) return "NaN";
-    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-    if (decimals < 0) decimals = 0;
-    bool negative = std::signbit(v);
-    double a = std::fabs(v);
-    // The exact decimal expansion of the binary value, then rounding half away from zero.
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.60f", a);
-    std::string s(buf);
-    size_t dot = s.find('.');
-    std::string intPart = s.substr(0, dot);
-    std::string frac = s.substr(dot + 1);
-    std::string kept = frac.substr(0, static_cast<size_t>(decimals));
-    bool roundUp = static_cast<size_t>(decimals) < frac.size() && frac[static_cast<size_t>(decimals)] >= '5';
-    std::string digits = intPart + kept;
-    if (roundUp) {
-        int i = static_cast<int>(digits.size()) - 1;
-        while (i >= 0) {
-            if (digits[static_cast<size_t>(i)] == '9') {
-                digits[static_cast<size_t>(i)] = '0';
-                --i;
-            } else {
-                ++digits[static_cast<size_t>(i)];
-                break;
-            }
-        }
-        if (i < 0) digits.insert(digits.begin(), '1');
-    }
-    std::string ip = digits.substr(0, digits.size() - static_cast<size_t>(decimals));
-    std::string fp = digits.substr(digits.size() - static_cast<size_t>(decimals));
-    std::string out = ip.empty() ? "0" : ip;
-    if (decimals > 0) out += "." + fp;
-    bool allZero = out.find_first_not_of("0.") == std::string::npos;
-    if (negative && !allZero) out = "-" + out;
-    return out;
-}
+std::string Format::fixed(double v, int decimals) { return fixedPoint(v, decimals); }
 
 std::string Format::padded(int64_t v, int digits) {
     bool negative = v < 0;

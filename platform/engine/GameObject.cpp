@@ -39,6 +39,12 @@ void GameObject::setActive(bool value) {
     if (Engine* e = Engine::current()) e->refreshActive(this);
 }
 
+bool GameObject::destroyRequested() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+        if (t->gameObject()->destroyQueued_) return true;
+    return false;
+}
+
 std::string GameObject::path() const {
     std::string p = name_;
     for (Transform* t = transform_->parent(); t; t = t->parent()) p = t->gameObject()->name() + "/" + p;

@@ -36,6 +36,9 @@ public:
     /// Activates or deactivates; moments run at once for the whole subtree.
     void setActive(bool value);
 
+    /// Whether this object or one of its ancestors was asked to be destroyed at the end of this frame.
+    bool destroyRequested() const;
+
     /// Marked static for physics and navigation.
     bool isStatic() const { return isStatic_; }
     void setStatic(bool value) { isStatic_ = value; }
@@ -63,12 +66,16 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // Lookups by class take T or any class derived from it; by base kind, T is Behaviour,
+    // Renderer or Collider (a flag test, no cast). Results keep the component order, and children
+    // depth first in sibling order.
+
     /// First component of type T (or derived) on this object.
     template <typename T>
     T* getComponent() const {
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (auto* p = dynamic_cast<T*>(c.get())) return p;
+                if (auto* p = componentAs<T>(c.get())) return p;
         return nullptr;
     }
     /// Component by registered class name (exact class).
@@ -78,7 +85,7 @@ public:
         std::vector<T*> out;
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+                if (auto* p = componentAs<T>(c.get())) out.push_back(p);
         return out;
     }
     /// First T on this object or its descendants (depth first); inactive ones only when asked.
@@ -107,6 +114,20 @@ public:
         return nullptr;
     }
 
+    /// Every T on this object and its ancestors, nearest first.
+    template <typename T>
+    std::vector<T*> getComponentsInParent(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Transform* t = transform_; t; t = t->parent()) {
+            GameObject* go = t->gameObject();
+            if (!includeInactive && !go->activeInHierarchy_ && !go->isTemplate_) continue;
+            for (const auto& c : go->components_)
+                if (!c->destroyed_)
+                    if (auto* p = componentAs<T>(c.get())) out.push_back(p);
+        }
+        return out;
+    }
+
     /// Internal: called by Transform after re-parenting.
     void onParentChanged();
 
@@ -119,7 +140,7 @@ private:
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+                if (auto* p = componentAs<T>(c.get())) out.push_back(p);
         for (Transform* c : transform_->children()) c->gameObject()->collectInChildren(out, includeInactive);
     }
 
@@ -131,6 +152,7 @@ private:
     bool isStatic_ = false;
     bool isTemplate_ = false;
     bool destroyQueued_ = false;
+    bool activationPending_ = false;  // active in the hierarchy, its moments not yet delivered
     bool alive_ = false;  // registered with the engine's live object list
     int sceneIndex_ = -1;
     uint64_t order_ = 0;  // creation order, used for searches

@@ -4,6 +4,10 @@
 #include <set>
 #include <utility>
 
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/math/FixedPoint.h"
+
 namespace bf {
 
 namespace {
@@ -23,6 +27,16 @@ LogState& state() {
 }
 }  // namespace
 
+namespace {
+std::string contextPath(const Object* context) {
+    if (!context) return {};
+    if (auto* go = dynamic_cast<const GameObject*>(context)) return go->path();
+    if (auto* c = dynamic_cast<const Component*>(context))
+        if (c->gameObject()) return c->gameObject()->path();
+    return {};
+}
+}  // namespace
+
 const char* Log::levelName(LogLevel level) {
     switch (level) {
         case LogLevel::Info: return "info";
@@ -32,32 +46,35 @@ const char* Log::levelName(LogLevel level) {
     return "info";
 }
 
-void Log::info(std::string_view text) { write(LogLevel::Info, text); }
-void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
-void Log::error(std::string_view text) { write(LogLevel::Error, text); }
+void Log::info(std::string_view text, const Object* context) { write(LogLevel::Info, text, context); }
+void Log::warning(std::string_view text, const Object* context) { write(LogLevel::Warning, text, context); }
+void Log::error(std::string_view text, const Object* context) { write(LogLevel::Error, text, context); }
 
-void Log::write(LogLevel level, std::string_view text) {
+void Log::write(LogLevel level, std::string_view text, const Object* context) {
     auto& s = state();
     LogEntry e;
     e.frame = s.frame ? s.frame() : 0;
     e.gameTime = s.gameTime ? s.gameTime() : 0.0;
     e.level = level;
     e.text = std::string(text);
+    e.context = contextPath(context);
+    const std::string suffix = e.context.empty() ? std::string() : " (context: " + e.context + ")";
     if (s.echo && level >= s.echoLevel) {
-        std::fprintf(stderr, "[%s] %s\n", levelName(level), e.text.c_str());
+        std::fprintf(stderr, "[%s] %s%s\n", levelName(level), e.text.c_str(), suffix.c_str());
     }
     if (s.file) {
-        std::fprintf(s.file, "%lld %.4f %s %s\n", static_cast<long long>(e.frame), e.gameTime, levelName(level),
-                     e.text.c_str());
+        std::fprintf(s.file, "%lld %s %s %s%s\n", static_cast<long long>(e.frame), fixedPoint(e.gameTime, 4).c_str(),
+                     levelName(level), e.text.c_str(), suffix.c_str());
         std::fflush(s.file);
     }
     if (s.entries.size() >= s.maxEntries) s.entries.erase(s.entries.begin(), s.entries.begin() + s.maxEntries / 2);
     s.entries.push_back(std::move(e));
 }
 
-void Log::once(const void* owner, std::string_view feature, LogLevel level, std::string_view text) {
+void Log::once(const void* owner, std::string_view feature, LogLevel level, std::string_view text,
+               const Object* context) {
     auto& s = state();
-    if (s.onceKeys.emplace(owner, std::string(feature)).second) write(level, text);
+    if (s.onceKeys.emplace(owner, std::string(feature)).second) write(level, text, context);
 }
 
 void Log::forgetOwner(const void* owner) {

@@ -7,6 +7,8 @@
 
 namespace bf {
 
+class Object;
+
 /// Severity of a log message.
 enum class LogLevel { Info, Warning, Error };
 
@@ -16,18 +18,24 @@ struct LogEntry {
     double gameTime = 0.0;
     LogLevel level = LogLevel::Info;
     std::string text;
+    /// Path of the scene object the message is about ("Course/Spikes/Spike (3)"), or empty.
+    std::string context;
 };
 
 /// The game's debug log: stderr, optionally a file, and an in-memory record for tests and dumps.
+/// A message may name a context object (a scene object, or a component standing for its object);
+/// the line then ends with " (context: PATH)" after the game's text, which stays exactly as given.
+/// A null context adds nothing.
 class Log {
 public:
-    static void info(std::string_view text);
-    static void warning(std::string_view text);
-    static void error(std::string_view text);
-    static void write(LogLevel level, std::string_view text);
+    static void info(std::string_view text, const Object* context = nullptr);
+    static void warning(std::string_view text, const Object* context = nullptr);
+    static void error(std::string_view text, const Object* context = nullptr);
+    static void write(LogLevel level, std::string_view text, const Object* context = nullptr);
 
     /// Logs text once for the given owner and feature key (a missing reference, say).
-    static void once(const void* owner, std::string_view feature, LogLevel level, std::string_view text);
+    static void once(const void* owner, std::string_view feature, LogLevel level, std::string_view text,
+                     const Object* context = nullptr);
     /// Forgets the once-keys of an owner, so a new object at the same address logs again.
     static void forgetOwner(const void* owner);
 

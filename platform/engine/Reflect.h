@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/Behaviour.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentMacros.h"
 #include "platform/engine/GameObject.h"
@@ -290,8 +291,12 @@ constexpr uint32_t overriddenMoments() {
 /// Registers component class T under a name; returns its description.
 template <typename T>
 const TypeInfo* registerComponentType(const char* name) {
+    static_assert(requires { T::kComponentKind; },
+                  "a component class derives from Behaviour, Renderer or Collider, or is plain data that says so "
+                  "with static constexpr ComponentKind kComponentKind = ComponentKind::Plain");
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
+    info->kind = T::kComponentKind;
     info->create = [] { return std::unique_ptr<Component>(new T()); };
     info->moments = overriddenMoments<T>();
     TypeBuilder<T> builder(*info);

@@ -15,6 +15,7 @@ class TypeBuilder;
 class Transform final : public Component {
     BF_COMPONENT(Transform)
 public:
+    static constexpr ComponentKind kComponentKind = ComponentKind::Plain;
     Transform() = default;
     static void reflect(TypeBuilder<Transform>& t);
 

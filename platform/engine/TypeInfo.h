@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -29,9 +30,25 @@ struct OperationInfo {
     std::function<void(Component*, const nlohmann::json&)> callWithArgument;
 };
 
+/// The base kind of a component class: lookups by kind ask for every renderer, collider or
+/// behaviour at once. Plain components (transforms, rigid bodies) are none of them.
+enum class ComponentKind : uint8_t {
+    /// Data the engine owns or physics drives, without moments of its own: transforms, rigid bodies.
+    Plain,
+    /// A component with moments and an enabled flag: game and package scripts, animators, audio
+    /// sources, navigation agents, cameras, lights, UI elements.
+    Behaviour,
+    /// Anything drawn in the world: mesh and character renderers, world labels.
+    Renderer,
+    /// A collider shape or trigger volume.
+    Collider,
+};
+
 /// Description of a registered component class.
 struct TypeInfo {
     std::string name;
+    /// The class's base kind (set from its base class at registration).
+    ComponentKind kind = ComponentKind::Plain;
     std::function<std::unique_ptr<Component>()> create;
     uint32_t moments = 0;
     std::vector<FieldInfo> fields;

@@ -1,7 +1,6 @@
 #include "platform/math/Color.h"
 
-#include <cstdio>
-
+#include "platform/math/FixedPoint.h"
 #include "platform/math/Mathf.h"
 
 namespace bf {
@@ -12,9 +11,7 @@ Color Color::lerp(const Color& a, const Color& b, float t) {
 }
 
 std::string Color::toString() const {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "RGBA(%.3f, %.3f, %.3f, %.3f)", r, g, b, a);
-    return buf;
+    return "RGBA(" + fixedPoint(r, 3) + ", " + fixedPoint(g, 3) + ", " + fixedPoint(b, 3) + ", " + fixedPoint(a, 3) + ")";
 }
 
 }  // namespace bf

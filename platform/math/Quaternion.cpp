@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "platform/math/FixedPoint.h"
 #include "platform/math/Mathf.h"
 
 namespace bf {
@@ -175,9 +175,7 @@ Vector3 Quaternion::operator*(const Vector3& v) const {
 }
 
 std::string Quaternion::toString() const {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "(%.5f, %.5f, %.5f, %.5f)", x, y, z, w);
-    return buf;
+    return "(" + fixedPoint(x, 5) + ", " + fixedPoint(y, 5) + ", " + fixedPoint(z, 5) + ", " + fixedPoint(w, 5) + ")";
 }
 
 }  // namespace bf

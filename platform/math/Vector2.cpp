@@ -1,13 +1,16 @@
 #include "platform/math/Vector2.h"
 
-#include <cstdio>
+#include "platform/math/FixedPoint.h"
+#include "platform/math/Mathf.h"
 
 namespace bf {
 
+bool Vector2::approximately(const Vector2& a, const Vector2& b) {
+    return Mathf::approximately(a.x, b.x) && Mathf::approximately(a.y, b.y);
+}
+
 std::string Vector2::toString() const {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "(%.2f, %.2f)", x, y);
-    return buf;
+    return "(" + fixedPoint(x, 2) + ", " + fixedPoint(y, 2) + ")";
 }
 
 }  // namespace bf

@@ -22,7 +22,14 @@ struct Vector2 {
     constexpr Vector2 operator/(float s) const { return {x / s, y / s}; }
     Vector2& operator+=(const Vector2& o) { x += o.x; y += o.y; return *this; }
     Vector2& operator-=(const Vector2& o) { x -= o.x; y -= o.y; return *this; }
+    /// Exact component-wise equality (use approximately() or within() for tolerant tests).
     constexpr bool operator==(const Vector2& o) const = default;
+    /// Both components approximately equal by Mathf::approximately.
+    static bool approximately(const Vector2& a, const Vector2& b);
+    /// Whether a and b lie closer than maxDistance to each other.
+    static bool within(const Vector2& a, const Vector2& b, float maxDistance = 0.00001f) {
+        return (a - b).sqrMagnitude() < maxDistance * maxDistance;
+    }
 
     float sqrMagnitude() const { return x * x + y * y; }
     float magnitude() const { return std::sqrt(sqrMagnitude()); }

@@ -1,8 +1,8 @@
 #include "platform/math/Vector3.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "platform/math/FixedPoint.h"
 #include "platform/math/Mathf.h"
 
 namespace bf {
@@ -89,10 +89,12 @@ Vector3 Vector3::rotateTowards(const Vector3& current, const Vector3& target, fl
     return dir * len;
 }
 
+bool Vector3::approximately(const Vector3& a, const Vector3& b) {
+    return Mathf::approximately(a.x, b.x) && Mathf::approximately(a.y, b.y) && Mathf::approximately(a.z, b.z);
+}
+
 std::string Vector3::toString() const {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", x, y, z);
-    return buf;
+    return "(" + fixedPoint(x, 2) + ", " + fixedPoint(y, 2) + ", " + fixedPoint(z, 2) + ")";
 }
 
 }  // namespace bf

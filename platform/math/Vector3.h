@@ -31,8 +31,16 @@ struct Vector3 {
     Vector3& operator-=(const Vector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
     Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
     Vector3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
-    /// Exact component-wise equality (use approximately() for tolerant tests).
+    /// Exact component-wise equality (use approximately() or within() for tolerant tests).
     constexpr bool operator==(const Vector3& o) const = default;
+    /// Every component approximately equal by Mathf::approximately (relative to the larger
+    /// magnitude, with a floor of 8 times the smallest positive float).
+    static bool approximately(const Vector3& a, const Vector3& b);
+    /// Whether a and b lie closer than maxDistance to each other (the game's "equals, within
+    /// 0.00001" for positions).
+    static bool within(const Vector3& a, const Vector3& b, float maxDistance = 0.00001f) {
+        return (a - b).sqrMagnitude() < maxDistance * maxDistance;
+    }
     float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
     float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
 

@@ -8,7 +8,7 @@ namespace bf {
 /// A navigation agent: walks its object along the navigation mesh towards a destination.
 /// While enabled it moves the object (and, through it, its rigid body); disabled, it leaves the
 /// object to physics.
-class NavMeshAgent : public Component {
+class NavMeshAgent : public Behaviour {
     BF_COMPONENT(NavMeshAgent)
 public:
     float radius = 0.5f;
@@ -58,7 +58,7 @@ public:
 };
 
 /// Marks the colliders of an object and its children with a navigation area, or leaves them out.
-class NavMeshModifier : public Component {
+class NavMeshModifier : public Behaviour {
     BF_COMPONENT(NavMeshModifier)
 public:
     std::string area = "Walkable";
@@ -67,7 +67,7 @@ public:
 };
 
 /// The scene's navigation surface: build settings, and the run-time rebuild operation.
-class NavMeshSurface : public Component {
+class NavMeshSurface : public Behaviour {
     BF_COMPONENT(NavMeshSurface)
 public:
     float agentRadius = 0.5f;

@@ -111,6 +111,7 @@ void NavMeshBuildInput::clear() {
     vertices.clear();
     indices.clear();
     areas.clear();
+    carves.clear();
 }
 
 }  // namespace bf

@@ -8,8 +8,17 @@
 
 namespace bf {
 
-/// The world's solid surfaces as a triangle soup, each triangle marked with an area number.
-/// Triangles are two-sided: their winding does not matter.
+/// A box that no walkable ground may enter (a navigation obstacle that carves the mesh): the
+/// ground it covers, and the agent radius around it, is left out of the mesh.
+struct NavCarveBox {
+    Vector3 center;
+    /// Full size along the box's own axes.
+    Vector3 size{1.0f, 1.0f, 1.0f};
+    Quaternion rotation = Quaternion::identity();
+};
+
+/// The world's solid surfaces as a triangle soup, each triangle marked with an area number, and
+/// the boxes carved out of the walkable ground. Triangles are two-sided: their winding does not matter.
 struct NavMeshBuildInput {
     /// World-space vertices.
     std::vector<Vector3> vertices;
@@ -17,6 +26,8 @@ struct NavMeshBuildInput {
     std::vector<int> indices;
     /// Area number (0 to 31) per triangle; missing entries count as Walkable.
     std::vector<int> areas;
+    /// Boxes carved out of the walkable ground.
+    std::vector<NavCarveBox> carves;
 
     /// Adds one triangle.
     void addTriangle(const Vector3& a, const Vector3& b, const Vector3& c, int area = NavAreas::Walkable);

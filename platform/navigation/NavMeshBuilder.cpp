@@ -4,11 +4,13 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Log.h"
 #include "platform/math/Mathf.h"
@@ -152,6 +154,41 @@ bool NavMeshBuilder::build(const NavMeshBuildInput& input, const NavMeshBuildSet
         return fail("building the compact height field");
     }
     solid.reset();
+    // Carved boxes: the ground under each box's outline is not walkable; the erosion below then
+    // keeps the agent radius off it too.
+    for (const NavCarveBox& box : input.carves) {
+        std::vector<Vector3> corners;
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 local{(i & 1 ? 0.5f : -0.5f) * box.size.x, (i & 2 ? 0.5f : -0.5f) * box.size.y,
+                                (i & 4 ? 0.5f : -0.5f) * box.size.z};
+            corners.push_back(box.center + box.rotation * local);
+        }
+        float hmin = corners[0].y, hmax = corners[0].y;
+        for (const Vector3& c : corners) hmin = std::min(hmin, c.y), hmax = std::max(hmax, c.y);
+        // The outline seen from above: the convex hull of the corners on the ground plane.
+        std::sort(corners.begin(), corners.end(),
+                  [](const Vector3& a, const Vector3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+        auto cross = [](const Vector3& o, const Vector3& a, const Vector3& b) {
+            return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
+        };
+        std::vector<Vector3> hull(16);
+        size_t k = 0;
+        for (size_t i = 0; i < corners.size(); ++i) {
+            while (k >= 2 && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0) --k;
+            hull[k++] = corners[i];
+        }
+        for (size_t i = corners.size() - 1, t = k + 1; i-- > 0;) {
+            while (k >= t && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0) --k;
+            hull[k++] = corners[i];
+        }
+        hull.resize(k > 0 ? k - 1 : 0);
+        if (hull.size() < 3) continue;
+        std::vector<float> outline;
+        for (const Vector3& v : hull) outline.insert(outline.end(), {v.x, 0.0f, v.z});
+        // Down to the ground below the box: carving reaches the floor the obstacle stands on.
+        rcMarkConvexPolyArea(&ctx, outline.data(), static_cast<int>(hull.size()), hmin - cfg.walkableClimb * cfg.ch,
+                             hmax, RC_NULL_AREA, *chf);
+    }
     if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
         return fail("keeping the agent radius off walls");
     }

@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -72,6 +73,14 @@ bool NavigationSystem::build(const NavMeshSurface* surface) {
             }
         }
     }
+    for (NavMeshObstacle* o : e.findObjectsOfType<NavMeshObstacle>(false)) {
+        if (!o->enabled() || !o->carving) continue;
+        Transform* t = o->transform();
+        input.carves.push_back({t->transformPoint(o->center), Vector3::scale(o->size, t->lossyScale()), t->rotation()});
+    }
+    carvesChanged_ = false;
+    surface_ = Handle<NavMeshSurface>(surface);
+    carves_ = static_cast<int>(input.carves.size());
     NavMeshBuildSettings settings;
     if (surface) {
         settings.agentRadius = surface->agentRadius;
@@ -119,6 +128,7 @@ void NavigationSystem::removeAgent(NavMeshAgent* a) {
 }
 
 void NavigationSystem::afterUpdate(float dt) {
+    if (carvesChanged_ && world_.hasMesh()) build(surface_.get());
     if (agents_.empty()) return;
     // Objects moved by game code since the last update take their agents with them.
     for (auto& h : agents_) {
@@ -159,7 +169,7 @@ void NavigationSystem::afterUpdate(float dt) {
 }
 
 void NavigationSystem::dumpState(nlohmann::json& out) {
-    out["navigation"] = {{"hasMesh", world_.hasMesh()}, {"builds", builds_}, {"agents", world_.agentCount()}};
+    out["navigation"] = {{"hasMesh", world_.hasMesh()}, {"builds", builds_}, {"agents", world_.agentCount()}, {"carvedObstacles", carves_}};
 }
 
 }  // namespace bf

@@ -27,8 +27,12 @@ public:
     void dumpState(nlohmann::json& out) override;
 
     NavigationWorld& world() { return world_; }
-    /// Builds the mesh from the live scene's colliders with the settings of a surface (or defaults).
+    /// Builds the mesh from the live scene's colliders, less the boxes of carving obstacles, with
+    /// the settings of a surface (or defaults).
     bool build(const NavMeshSurface* surface);
+    /// A carving obstacle came or went: the mesh is built again after this frame's updates, with
+    /// the settings of the last build.
+    void obstaclesChanged() { carvesChanged_ = true; }
     void addAgent(NavMeshAgent* a);
     void removeAgent(NavMeshAgent* a);
     /// Whether the debug lines of the mesh and the agents' paths are wanted (the window draws them).
@@ -38,6 +42,10 @@ private:
     NavigationWorld world_;
     std::vector<Handle<NavMeshAgent>> agents_;
     int builds_ = 0;
+    bool carvesChanged_ = false;
+    int carves_ = 0;
+    /// The surface of the last build (its settings serve the rebuilds for obstacles).
+    Handle<NavMeshSurface> surface_;
 };
 
 

@@ -6,7 +6,7 @@ namespace bf {
 /// Keeps its object (a camera) at an offset from a target and looking at it, easing towards
 /// that place after every frame. Without a target it follows the first active object tagged
 /// targetTag. It starts in place, so a scene does not open with the camera sweeping in.
-class FollowCamera : public Component {
+class FollowCamera : public Behaviour {
     BF_COMPONENT(FollowCamera)
 public:
     /// What to follow; empty: the first active object tagged targetTag.

@@ -174,9 +174,14 @@ void ThirdPersonController::fixedUpdate() {
     const bool onGround = Grounded && !jumping_;
     // Moving ground carries the character at once, as if it stood still on it; the steering
     // eases the velocity relative to the ground.
+    // A character made a child of a moving body is already carried by it (its velocity is its
+    // own, relative to that body), so only the ground's motion relative to its carrier is added.
     Vector3 carrier;
     if (onGround)
-        if (Rigidbody* ground = groundBody_.get()) carrier = ground->velocity();
+        if (Rigidbody* ground = groundBody_.get()) {
+            carrier = ground->velocity();
+            if (Rigidbody* carriedBy = body->carrier()) carrier -= carriedBy->velocity();
+        }
     carrier.y = 0.0f;
     const Vector3 lastCarrier = carrier_;
     carrier_ = carrier;

@@ -11,12 +11,13 @@ class Rigidbody;
 /// speedChangeRate per second, less in the air), the character turns smoothly to face where it
 /// walks, and jumps reach jumpHeight whatever the body was doing. A jump press is remembered for
 /// jumpBufferTime and a jump is still allowed coyoteTime after walking off an edge. Gravity is the
-/// body's own; moving ground (a kinematic platform) carries the character. Physics never turns
+/// body's own; moving ground (a kinematic platform) carries the character, once: made a child of
+/// the platform it rides with its parent and the ground's velocity is not added again. Physics never turns
 /// the character (its rotation is frozen at creation); only the steering does. Its input comes
 /// from MoveInput, SprintHeld and jump(), which a ThirdPersonInput on the same object fills just
 /// before each use (or any other code, such as a bot). While disabled it does nothing and the
 /// body keeps its velocity.
-class ThirdPersonController : public Component {
+class ThirdPersonController : public Behaviour {
     BF_COMPONENT(ThirdPersonController)
 public:
     /// Walking speed, units per second.

@@ -9,7 +9,7 @@ class ThirdPersonController;
 /// with the virtual axes "Horizontal" / "Vertical" as its movement input, turns each press of the
 /// jump button into a jump request and holds the sprint input while the sprint button is held.
 /// Disabled, it stops feeding and clears the movement input, so the character stops steering.
-class ThirdPersonInput : public Component {
+class ThirdPersonInput : public Behaviour {
     BF_COMPONENT(ThirdPersonInput)
 public:
     /// The virtual axis read as sideways input.

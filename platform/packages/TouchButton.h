@@ -9,7 +9,7 @@ namespace bf {
 /// while a pointer presses it; a tap shorter than a frame still counts as one press. It needs an
 /// image (with raycastTarget) on its object or below it to be hit, and darkens that image while
 /// held. Switching it off or deactivating its object releases the virtual button.
-class TouchButton : public Component, public UiPointerHandler {
+class TouchButton : public Behaviour, public UiPointerHandler {
     BF_COMPONENT(TouchButton)
 public:
     /// The virtual button it holds.

@@ -17,7 +17,7 @@ class RectTransform;
 /// inside the dead zone. Every frame while its object is active in the hierarchy (and it is
 /// enabled) it gives that value to the input service as the touch axes. Releasing the pointer,
 /// losing the press or switching the joystick off puts the knob back to the centre.
-class TouchJoystick : public Component, public UiPointerHandler {
+class TouchJoystick : public Behaviour, public UiPointerHandler {
     BF_COMPONENT(TouchJoystick)
 public:
     /// Knob travel as a share of half the joystick's smaller side.

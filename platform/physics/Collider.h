@@ -11,6 +11,9 @@ class Rigidbody;
 /// Base of every collider: a shape on a scene object, solid or a trigger volume.
 class Collider : public Component {
 public:
+    static constexpr ComponentKind kComponentKind = ComponentKind::Collider;
+    using KindBase = Collider;
+
     bool isTrigger = false;
     Vector3 center;
     float friction = 0.6f;

@@ -20,7 +20,9 @@ struct ContactPointInfo {
 
 /// What a behaviour is told about a contact: the other side and the contact points.
 struct Collision {
-    /// The other object, its collider and its rigid body (empty when it has none).
+    /// The other side: its object (the object of its rigid body when its collider belongs to one,
+    /// so a compound body's child collider names the body's object; else the collider's own
+    /// object), its collider and its rigid body (empty when it has none).
     Handle<GameObject> gameObject;
     Handle<Collider> collider;
     Handle<Rigidbody> rigidbody;

@@ -113,8 +113,9 @@ void PhysicsSystem::sync() {
         if (t->version() == rb->syncedVersion) continue;
         rb->syncedVersion = t->version();
         if (rb->isKinematic) {
-            world_.movePosition(rb->bodyId(), t->position());
-            world_.moveRotation(rb->bodyId(), t->rotation());
+            // The hierarchy has carried the children's transforms already.
+            world_.movePosition(rb->bodyId(), t->position(), false);
+            world_.moveRotation(rb->bodyId(), t->rotation(), false);
         } else {
             world_.setPose(rb->bodyId(), worldPose(t));
         }
@@ -144,14 +145,40 @@ void PhysicsSystem::sync() {
             world_.setColliderOwnerPose(c->colliderId(), worldPose(t));
         }
     }
+    // Each body is carried by the nearest body above its object (the world carries it only
+    // while that one is kinematic and this one dynamic).
+    for (auto& h : bodies_) {
+        Rigidbody* rb = h.get();
+        if (!rb || !world_.isValid(rb->bodyId())) continue;
+        BodyId carrier;
+        for (Transform* t = rb->transform()->parent(); t && !carrier.isSet(); t = t->parent())
+            if (Rigidbody* up = t->gameObject()->getComponent<Rigidbody>(); up && world_.isValid(up->bodyId()))
+                carrier = up->bodyId();
+        world_.setBodyCarrier(rb->bodyId(), carrier);
+    }
     syncedTransformEpoch_ = Transform::epoch();
 }
 
 void PhysicsSystem::writeBack() {
+    // Every body moves its transform after the step: dynamic bodies, and kinematic ones moved by
+    // move position or rotation (a kinematic body moved through its transform is already there).
+    // Bodies higher in the hierarchy go first, so that a parent's move carries its children's
+    // transforms before they are set to their own poses (which already include the carrying).
+    writeOrder_.clear();
     for (auto& h : bodies_) {
         Rigidbody* rb = h.get();
-        if (!rb || rb->isKinematic || !world_.isValid(rb->bodyId())) continue;
+        if (!rb || !world_.isValid(rb->bodyId())) continue;
+        const bool owed = rb->moveOwed;
+        rb->moveOwed = false;
+        if (rb->isKinematic && !owed) continue;
         if (!rb->gameObject()->activeInHierarchy()) continue;
+        int depth = 0;
+        for (Transform* t = rb->transform()->parent(); t; t = t->parent()) ++depth;
+        writeOrder_.emplace_back(depth, rb);
+    }
+    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [depth, rb] : writeOrder_) {
         PhysicsPose p = world_.pose(rb->bodyId());
         Transform* t = rb->transform();
         if (!(p.position == t->position())) t->setPosition(p.position);
@@ -168,6 +195,13 @@ void PhysicsSystem::physicsStep(float dt) {
 }
 
 namespace {
+// The object a contact names for the other side: its rigid body's object when the collider
+// belongs to one (a compound body's child collider reports the body's object), else its own.
+GameObject* contactObject(Collider* c) {
+    if (Rigidbody* rb = c->attachedRigidbody()) return rb->gameObject();
+    return c->gameObject();
+}
+
 // Delivers one side of a contact to the collider's object and, when the body sits on another
 // object, to that one as well.
 template <typename F>
@@ -196,7 +230,7 @@ void PhysicsSystem::dispatch() {
             Collider* other = colliderOf(side == 0 ? ev.userDataB : ev.userDataA);
             if (!self || !other) continue;
             Collision col;
-            col.gameObject = Handle<GameObject>(other->gameObject());
+            col.gameObject = Handle<GameObject>(contactObject(other));
             col.collider = Handle<Collider>(other);
             col.thisCollider = Handle<Collider>(self);
             col.rigidbody = Handle<Rigidbody>(other->attachedRigidbody());
@@ -261,7 +295,7 @@ void PhysicsSystem::endPairsOf(Collider* c) {
         Collider* other = colliderOf(o);
         if (!other || !self) continue;
         Collision col;
-        col.gameObject = Handle<GameObject>(c->gameObject());
+        col.gameObject = Handle<GameObject>(contactObject(c));
         col.collider = self;
         col.thisCollider = Handle<Collider>(other);
         col.rigidbody = Handle<Rigidbody>(c->attachedRigidbody());

@@ -51,6 +51,7 @@ private:
     std::set<std::pair<uint64_t, uint64_t>> triggers_;
     std::vector<Handle<Rigidbody>> bodies_;
     std::vector<Handle<Collider>> colliders_;
+    std::vector<std::pair<int, Rigidbody*>> writeOrder_;  // scratch of writeBack: depth, body
     uint64_t syncedTransformEpoch_ = 0;
     uint64_t syncedLayerEpoch_ = 0;
     bool structureChanged_ = true;

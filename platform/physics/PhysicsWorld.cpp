@@ -75,6 +75,18 @@ Quaternion unit(const Quaternion& q) {
     return std::fabs(n2 - 1.0f) <= 1e-6f ? q : q.normalized();
 }
 
+// The dynamics world with a hook around the constraint solver: carried bodies have their
+// carrier's motion added for the solve and taken off again before they are moved.
+struct SolveHookWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    std::function<void(float sign)> aroundSolve;
+    void solveConstraints(btContactSolverInfo& info) override {
+        if (aroundSolve) aroundSolve(1.0f);
+        btDiscreteDynamicsWorld::solveConstraints(info);
+        if (aroundSolve) aroundSolve(-1.0f);
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -141,6 +153,11 @@ struct PhysicsWorld::Impl {
         Quaternion moveRot;
         PhysicsPose prevPose, currPose;
         float inscribed = 0.5f;
+        BodyId carrier;             // the body whose motion carries this one (see setBodyCarrier)
+        bool carryRiders = false;   // the pending move carries the bodies this one carries
+        bool moved = false;         // a carrying kinematic move was applied this step, from movedFrom
+        PhysicsPose movedFrom;
+        btVector3 carryLinear{0, 0, 0}, carryAngular{0, 0, 0};  // added for the solve
     };
 
     // ---- Bullet ---------------------------------------------------------------------------
@@ -149,7 +166,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SolveHookWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     btEmptyShape emptyShape;
 
@@ -169,6 +186,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> moveBodies;    // kinematic bodies with a move pending
     std::vector<uint32_t> interpBodies;  // bodies with interpolation on
     std::vector<uint32_t> followBodies;  // bodies with followers
+    std::vector<uint32_t> carriedBodies; // bodies with a carrier set
     std::array<uint32_t, LayerMask::Count> layerMasks{};
     Vector3 gravityValue{0.0f, -9.81f, 0.0f};
     float sleepLinear = 0.25f, sleepAngular = 0.25f;
@@ -215,6 +233,7 @@ struct PhysicsWorld::Impl {
     float bodyTreeBuiltCost = 0.0f;
 
     Impl() {
+        world.aroundSolve = [this](float sign) { shiftCarried(sign); };
         layerMasks.fill(LayerMask::Everything);
         world.setGravity(ToBt(gravityValue));
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -754,6 +773,9 @@ struct PhysicsWorld::Impl {
                 teleport(b, target, false);  // made dynamic or static since the move was asked
                 continue;
             }
+            b.moved = b.carryRiders;
+            b.carryRiders = false;
+            b.movedFrom = bodyPose(b);
             btRigidBody* rb = b.rb.get();
             // Only the world transform moves: Bullet derives the kinematic velocity from the last pose.
             rb->setWorldTransform(ToBt(target) * b.com);
@@ -762,6 +784,49 @@ struct PhysicsWorld::Impl {
             placeFollowers(b);
         }
         moveBodies.clear();
+        carry();
+    }
+
+    // The carrier of a body, when it carries: alive, kinematic, not marked static.
+    BodyRec* activeCarrier(const BodyRec& b) {
+        if (!b.carrier.isSet() || !isDynamic(b)) return nullptr;
+        BodyRec* k = body(b.carrier);
+        return k && k->rb && k->desc.isKinematic && !k->desc.isStatic ? k : nullptr;
+    }
+
+    // A body carried by a kinematic body whose move this step carries its riders goes with it,
+    // before anything touches.
+    void carry() {
+        for (uint32_t slot : carriedBodies) {
+            BodyRec& b = bodies[slot];
+            if (!b.alive || !b.rb) continue;
+            BodyRec* k = activeCarrier(b);
+            if (!k || !k->moved) continue;
+            const PhysicsPose delta = bodyPose(*k) * k->movedFrom.inverse();
+            teleport(b, delta * bodyPose(b), false);
+        }
+    }
+
+    // For the solve only, a carried body moves with its carrier as well as by its own velocity,
+    // so contacts and friction with the carrier see it at rest relative to the carrier (and
+    // others see its true motion); the carrier's part is taken off before the body is moved,
+    // because the carrying itself moves it.
+    void shiftCarried(float sign) {
+        for (uint32_t slot : carriedBodies) {
+            BodyRec& b = bodies[slot];
+            if (!b.alive || !b.rb) continue;
+            if (sign > 0) {
+                b.carryLinear = b.carryAngular = btVector3(0, 0, 0);
+                BodyRec* k = activeCarrier(b);
+                if (!k) continue;
+                b.carryLinear = k->rb->getVelocityInLocalPoint(b.rb->getCenterOfMassPosition() -
+                                                               k->rb->getCenterOfMassPosition());
+                b.carryAngular = k->rb->getAngularVelocity();
+            }
+            if (b.carryLinear.isZero() && b.carryAngular.isZero()) continue;
+            b.rb->setLinearVelocity(b.rb->getLinearVelocity() + b.carryLinear * sign);
+            b.rb->setAngularVelocity(b.rb->getAngularVelocity() + b.carryAngular * sign);
+        }
     }
 
     void setDampingStep(float dt) {
@@ -785,6 +850,7 @@ struct PhysicsWorld::Impl {
             if (b.rb->isActive() && !b.desc.isStatic) placeFollowers(b);
         }
         for (uint32_t slot : interpBodies) bodies[slot].currPose = bodyPose(bodies[slot]);
+        for (auto& b : bodies) b.moved = false;
         collectEvents();
     }
 
@@ -1434,6 +1500,8 @@ void PhysicsWorld::removeBody(BodyId id) {
     Impl::setMember(w.interpBodies, slot, false);
     Impl::setMember(w.followBodies, slot, false);
     Impl::setMember(w.moveBodies, slot, false);
+    Impl::setMember(w.carriedBodies, slot, false);
+    b->carrier = {};
     w.freeBodies.push_back(slot);
 }
 
@@ -1613,11 +1681,12 @@ void PhysicsWorld::addTorque(BodyId id, const Vector3& torque, ForceMode mode) {
     rb->activate(true);
 }
 
-void PhysicsWorld::movePosition(BodyId id, const Vector3& position) {
+void PhysicsWorld::movePosition(BodyId id, const Vector3& position, bool carriesRiders) {
     Impl& w = *impl_;
     auto* b = w.body(id);
     if (!b) return;
     if (b->desc.isKinematic && !b->desc.isStatic) {
+        b->carryRiders = b->carryRiders || carriesRiders;
         b->hasMovePos = true;
         b->movePos = position;
         if (!b->pendingMove) {
@@ -1631,11 +1700,12 @@ void PhysicsWorld::movePosition(BodyId id, const Vector3& position) {
     w.teleport(*b, p, false);
 }
 
-void PhysicsWorld::moveRotation(BodyId id, const Quaternion& rotation) {
+void PhysicsWorld::moveRotation(BodyId id, const Quaternion& rotation, bool carriesRiders) {
     Impl& w = *impl_;
     auto* b = w.body(id);
     if (!b) return;
     if (b->desc.isKinematic && !b->desc.isStatic) {
+        b->carryRiders = b->carryRiders || carriesRiders;
         b->hasMoveRot = true;
         b->moveRot = unit(rotation);
         if (!b->pendingMove) {
@@ -1649,11 +1719,29 @@ void PhysicsWorld::moveRotation(BodyId id, const Quaternion& rotation) {
     w.teleport(*b, p, false);
 }
 
+void PhysicsWorld::setBodyCarrier(BodyId id, BodyId carrier) {
+    Impl& w = *impl_;
+    auto* b = w.body(id);
+    if (!b || carrier == id) return;
+    if (b->carrier == carrier) return;
+    b->carrier = carrier;
+    auto& list = w.carriedBodies;
+    auto it = std::find(list.begin(), list.end(), id.index);
+    if (carrier.isSet() && it == list.end()) list.push_back(id.index);
+    else if (!carrier.isSet() && it != list.end()) list.erase(it);
+}
+
+BodyId PhysicsWorld::bodyCarrier(BodyId id) const {
+    auto* b = impl_->body(id);
+    return b ? b->carrier : BodyId{};
+}
+
 void PhysicsWorld::setPose(BodyId id, const PhysicsPose& pose) {
     Impl& w = *impl_;
     auto* b = w.body(id);
     if (!b) return;
     b->hasMovePos = b->hasMoveRot = false;  // a teleport overrides a pending move
+    b->carryRiders = false;
     w.teleport(*b, PhysicsPose{pose.position, unit(pose.rotation)}, true);
 }
 

@@ -122,10 +122,22 @@ public:
     void addTorque(BodyId body, const Vector3& torque, ForceMode mode = ForceMode::Force);
 
     /// Kinematic: moves to the position during the next step, pushing what it meets and seen by
-    /// triggers there. Dynamic or static: sets the position at once, keeping the velocity.
-    void movePosition(BodyId body, const Vector3& position);
+    /// triggers there, and carrying the bodies it carries (see setBodyCarrier) unless
+    /// carriesRiders is false (their owners carry them already: a parent moved through its
+    /// transform moves its children's transforms). Dynamic or static: sets the position at once,
+    /// keeping the velocity.
+    void movePosition(BodyId body, const Vector3& position, bool carriesRiders = true);
     /// Like movePosition, for the rotation.
-    void moveRotation(BodyId body, const Quaternion& rotation);
+    void moveRotation(BodyId body, const Quaternion& rotation, bool carriesRiders = true);
+    /// Names the body whose motion carries this one (its owner's parent, say), or an unset handle
+    /// for none. While the carrier is kinematic and this body dynamic, the body is carried once:
+    /// when the carrier moves in a step by a move that carries riders, the body goes with it
+    /// before anything touches, and contacts and friction with the carrier treat the body as at
+    /// rest on it, so the carrier's motion is never added again through them. The body's velocity
+    /// is then its own, relative to the carrier.
+    void setBodyCarrier(BodyId body, BodyId carrier);
+    /// The body's carrier as set, or an unset handle.
+    BodyId bodyCarrier(BodyId body) const;
     /// Teleports the body's object to a world pose, keeping its velocity (a kinematic body gains none).
     void setPose(BodyId body, const PhysicsPose& pose);
     /// The world pose of the body's object after the last step or pose write.

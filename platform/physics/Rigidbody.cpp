@@ -128,6 +128,8 @@ void Rigidbody::movePosition(const Vector3& p) {
         if (!isKinematic) {
             transform()->setPosition(p);
             syncedVersion = transform()->version();
+        } else {
+            moveOwed = true;
         }
     }
 }
@@ -138,6 +140,8 @@ void Rigidbody::moveRotation(const Quaternion& q) {
         if (!isKinematic) {
             transform()->setRotation(q);
             syncedVersion = transform()->version();
+        } else {
+            moveOwed = true;
         }
     }
 }
@@ -203,6 +207,13 @@ void Rigidbody::wakeUp() {
 void Rigidbody::sleep() {
     if (PhysicsWorld* w = live()) w->sleep(body_);
 }
+Rigidbody* Rigidbody::carrier() const {
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        if (Rigidbody* rb = t->gameObject()->getComponent<Rigidbody>())
+            return rb->isKinematic && rb->live() ? rb : nullptr;
+    return nullptr;
+}
+
 bool Rigidbody::isSleeping() const {
     PhysicsWorld* w = live();
     return w && w->isSleeping(body_);

@@ -16,6 +16,7 @@ enum class RigidbodyInterpolation { None, Interpolate };
 class Rigidbody : public Component {
     BF_COMPONENT(Rigidbody)
 public:
+    static constexpr ComponentKind kComponentKind = ComponentKind::Plain;
     float mass = 1.0f;
     float drag = 0.0f;
     float angularDrag = 0.05f;
@@ -64,8 +65,15 @@ public:
 
     /// The native body (invalid before creation).
     BodyId bodyId() const { return body_; }
+    /// The kinematic body whose motion carries this one: the nearest rigid body on an object
+    /// above this one, when it is kinematic (a moving platform the character was made a child
+    /// of), or nullptr. A carried body's velocity is its own, relative to the carrier.
+    Rigidbody* carrier() const;
+
     /// Used by the physics system to tell whether the transform moved since it last synced.
     uint64_t syncedVersion = 0;
+    /// Set by a kinematic move position or rotation: the transform follows after the next step.
+    bool moveOwed = false;
 
 private:
     /// The physics world, when this body lives in it.

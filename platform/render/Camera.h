@@ -9,7 +9,7 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 /// A camera: a scene object that draws the scene when it is the main one. Cameras are switched
 /// by activating their objects.
-class Camera : public Component {
+class Camera : public Behaviour {
     BF_COMPONENT(Camera)
 public:
     float fieldOfView = 60.0f;

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/engine/Reflect.h"
+#include "platform/render/Renderer.h"
 
 namespace bf {
 
@@ -10,7 +11,7 @@ class Animator;
 
 /// Draws a character built from primitives in a skin, with a number on its back, posed by the
 /// animation state of the nearest animator (on this object, above or below it).
-class CharacterRenderer : public Component {
+class CharacterRenderer : public Renderer {
     BF_COMPONENT(CharacterRenderer)
 public:
     int skin = 0;

@@ -5,7 +5,7 @@
 namespace bf {
 
 /// The scene's sun: a directional light shining along its object's forward axis.
-class Light : public Component {
+class Light : public Behaviour {
     BF_COMPONENT(Light)
 public:
     Color color{1.0f, 0.96f, 0.88f, 1.0f};
@@ -17,7 +17,7 @@ public:
 enum class AmbientMode { Skybox, Trilight, Flat };
 
 /// The scene's ambient light, sky and fog (one per scene).
-class RenderSettings : public Component {
+class RenderSettings : public Behaviour {
     BF_COMPONENT(RenderSettings)
 public:
     AmbientMode ambientMode = AmbientMode::Skybox;

@@ -283,6 +283,61 @@ MeshData MeshData::cylinder(int segments) {
     return fromArrays("Cylinder", std::move(pos), std::move(nrm), std::move(uv), std::move(tri));
 }
 
+MeshData MeshData::slab(std::string name, const std::vector<Vector2>& outline, float hole) {
+    std::vector<Vector3> pos, nrm;
+    std::vector<Vector2> uv;
+    std::vector<uint32_t> tri;
+    const size_t n = outline.size();
+    if (n < 3) return MeshData(std::move(name));
+    auto to3 = [](const Vector2& p, float y) { return Vector3(p.x - 0.5f, y, p.y - 0.5f); };
+    // One triangle facing `want` (flipped when its winding faces the other way).
+    auto face = [&](const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& want) {
+        const uint32_t i = static_cast<uint32_t>(pos.size());
+        for (const Vector3& v : {a, b, c}) {
+            pos.push_back(v);
+            nrm.push_back(want);
+            uv.push_back({v.x + 0.5f, v.z + 0.5f});
+        }
+        const Vector3 normal = Vector3::cross(b - a, c - a);
+        if (Vector3::dot(normal, want) >= 0) tri.insert(tri.end(), {i, i + 1, i + 2});
+        else tri.insert(tri.end(), {i, i + 2, i + 1});
+    };
+    Vector2 centre{0.5f, 0.5f};
+    // The hole's edge, one point per outline point, along the same directions from the centre.
+    std::vector<Vector2> inner;
+    if (hole > 0.0f)
+        for (const Vector2& p : outline) {
+            const Vector2 d = p - centre;
+            const float len = std::sqrt(d.x * d.x + d.y * d.y);
+            inner.push_back(len > 0 ? centre + d * (hole / len) : centre);
+        }
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        for (float y : {0.5f, -0.5f}) {
+            const Vector3 up(0, y > 0 ? 1.0f : -1.0f, 0);
+            if (inner.empty()) {
+                face(to3(centre, y), to3(outline[i], y), to3(outline[j], y), up);
+            } else {
+                face(to3(inner[i], y), to3(outline[i], y), to3(outline[j], y), up);
+                face(to3(inner[i], y), to3(outline[j], y), to3(inner[j], y), up);
+            }
+        }
+        // The outer wall, facing away from the centre; the hole's wall faces towards it.
+        auto wall = [&](const Vector2& a, const Vector2& b, bool outward) {
+            const Vector2 mid = (a + b) * 0.5f - centre;
+            Vector3 n3(mid.x, 0, mid.y);
+            n3 = n3.normalized() * (outward ? 1.0f : -1.0f);
+            face(to3(a, -0.5f), to3(b, -0.5f), to3(b, 0.5f), n3);
+            face(to3(a, -0.5f), to3(b, 0.5f), to3(a, 0.5f), n3);
+        };
+        wall(outline[i], outline[j], true);
+        if (!inner.empty()) wall(inner[i], inner[j], false);
+    }
+    MeshData m = fromArrays("", std::move(pos), std::move(nrm), std::move(uv), std::move(tri));
+    m.setName(std::move(name));
+    return m;
+}
+
 MeshData MeshData::plane() {
     std::vector<Vector3> pos, nrm;
     std::vector<Vector2> uv;

@@ -97,6 +97,10 @@ public:
     static MeshData plane();
     /// A 1x1 square on the xy plane facing -z (seen by a camera looking along +z); uv (0,0) at (-0.5, -0.5).
     static MeshData quad();
+    /// A flat slab (y from -0.5 to 0.5) whose outline, seen from above, is `outline` (the unit
+    /// square's 0..1 mapped to x and z from -0.5 to 0.5, its y to z), star-shaped around its
+    /// centre; with a hole of that radius when hole > 0 (a ring; the outline is then its outer edge).
+    static MeshData slab(std::string name, const std::vector<Vector2>& outline, float hole = 0.0f);
 
 private:
     std::string name_;

@@ -1,9 +1,28 @@
 #include "platform/render/MeshLibrary.h"
 
+#include "platform/math/SymbolShapes.h"
+
 namespace bf {
+
+namespace {
+std::map<std::string, std::function<std::shared_ptr<MeshData>()>>& builtIns() {
+    static std::map<std::string, std::function<std::shared_ptr<MeshData>()>> makers;
+    return makers;
+}
+}  // namespace
 
 MeshLibrary::MeshLibrary() {
     for (const std::string& n : primitiveNames()) meshes_[n] = createPrimitive(n);
+    for (const auto& [n, make] : builtIns())
+        if (auto m = make()) {
+            m->setName(n);
+            meshes_[n] = std::move(m);
+        }
+}
+
+bool MeshLibrary::registerBuiltIn(const std::string& name, std::function<std::shared_ptr<MeshData>()> make) {
+    builtIns()[name] = std::move(make);
+    return true;
 }
 
 std::shared_ptr<MeshData> MeshLibrary::get(const std::string& name) const {
@@ -29,7 +48,11 @@ std::vector<std::string> MeshLibrary::names() const {
 }
 
 const std::vector<std::string>& MeshLibrary::primitiveNames() {
-    static const std::vector<std::string> names = {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n = {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"};
+        for (const std::string& s : SymbolShapes::names()) n.push_back("Sym" + s);
+        return n;
+    }();
     return names;
 }
 
@@ -60,6 +83,14 @@ std::shared_ptr<MeshData> MeshLibrary::createPrimitive(const std::string& name) 
                                 MeshData::cylinder(6));
     if (name == "Plane") return std::make_shared<MeshData>(MeshData::plane());
     if (name == "Quad") return std::make_shared<MeshData>(MeshData::quad());
+    // The colour symbols as flat slabs, 1 unit across and 1 thick: scale them onto a surface.
+    if (name.rfind("Sym", 0) == 0) {
+        const std::string symbol = name.substr(3);
+        auto outline = SymbolShapes::outline(symbol);
+        if (outline.empty()) return nullptr;
+        return std::make_shared<MeshData>(
+            MeshData::slab(name, outline, symbol == "Ring" ? SymbolShapes::ringInnerRadius : 0.0f));
+    }
     return nullptr;
 }
 

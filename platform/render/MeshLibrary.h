@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,11 @@ public:
 
     /// The names of the built-in primitives.
     static const std::vector<std::string>& primitiveNames();
+    /// Makes a mesh built by code known under a name to every library created from then on, so
+    /// that scene files can name it (a game registers its meshes at start-up, before any scene
+    /// loads). A later registration of the same name replaces the earlier one. Returns true, for
+    /// use in a static initialiser.
+    static bool registerBuiltIn(const std::string& name, std::function<std::shared_ptr<MeshData>()> make);
     /// A new mesh of a primitive by name; an empty handle for an unknown name. The round ones come
     /// with coarser versions for when they are small on screen (see MeshData::lowDetail).
     static std::shared_ptr<MeshData> createPrimitive(const std::string& name);

@@ -6,12 +6,13 @@
 #include "platform/math/Bounds.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshData.h"
+#include "platform/render/Renderer.h"
 
 namespace bf {
 
 /// Draws a mesh (by name) with an ordered list of materials. A material asset shared by many
 /// renderers changes them all; material() gives this renderer a private copy.
-class MeshRenderer : public Component {
+class MeshRenderer : public Renderer {
     BF_COMPONENT(MeshRenderer)
 public:
     AssetRef<MeshData> mesh;

@@ -19,7 +19,7 @@ class Graphic;
 /// calls bound in the scene ("onClick"), then the run-time listeners. While held it shows
 /// pressedColor on its target graphic and shrinks a little; when not interactable it shows
 /// disabledColor and ignores taps.
-class Button : public Component, public UiPointerHandler {
+class Button : public Behaviour, public UiPointerHandler {
     BF_COMPONENT(Button)
 public:
     /// The settings scenes give (and the state dump shows); the operation "Press" clicks it.

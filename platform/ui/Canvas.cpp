@@ -1,6 +1,8 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/GameObject.h"
 
@@ -11,6 +13,7 @@ void Canvas::reflect(TypeBuilder<Canvas>& t) {
         .field("sortingOrder", &Canvas::sortingOrder)
         .field("uiScaleMode", &Canvas::uiScaleMode)
         .field("referenceResolution", &Canvas::referenceResolution)
+        .field("screenMatchMode", &Canvas::screenMatchMode)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .field("scaleFactor", &Canvas::scaleFactor);
 }
@@ -20,6 +23,11 @@ float Canvas::screenScale(float width, float height) const {
     if (uiScaleMode == CanvasScaleMode::ConstantPixelSize || referenceResolution.x <= 0 || referenceResolution.y <= 0)
         return scaleFactor > 0 ? scaleFactor : 1.0f;
     if (width <= 0 || height <= 0) return 1.0f;
+    if (screenMatchMode == CanvasScreenMatch::Expand) {
+        Vector2 ref = referenceResolution;
+        if ((height > width) != (ref.y > ref.x)) std::swap(ref.x, ref.y);
+        return std::min(width / ref.x, height / ref.y);
+    }
     const float m = matchWidthOrHeight < 0 ? 0.0f : (matchWidthOrHeight > 1 ? 1.0f : matchWidthOrHeight);
     const float lw = std::log2(width / referenceResolution.x);
     const float lh = std::log2(height / referenceResolution.y);

@@ -21,7 +21,7 @@ struct UiPaintArgs {
 
 /// Base of the UI elements that draw something in their rectangle (images, texts): a colour, and
 /// whether a pointer over it hits it (and the button or slider above it).
-class Graphic : public Component {
+class Graphic : public Behaviour {
 public:
     Color color = Color::white();
     /// Whether pointers hit this element.

@@ -17,6 +17,7 @@ class Canvas;
 class RectTransform : public Component {
     BF_COMPONENT(RectTransform)
 public:
+    static constexpr ComponentKind kComponentKind = ComponentKind::Plain;
     /// The settings scenes give (and the state dump shows).
     static void reflect(TypeBuilder<RectTransform>& t);
 

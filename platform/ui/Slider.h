@@ -24,7 +24,7 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 /// no argument) and the run-time listeners; setting the value from code does too, but only when
 /// it changes. With fillRect and handleRect set it moves those children's anchors; without them
 /// it draws a track, a fill and a knob itself (and catches pointers over its rectangle).
-class Slider : public Component, public UiPointerHandler {
+class Slider : public Behaviour, public UiPointerHandler {
     BF_COMPONENT(Slider)
 public:
     /// The settings scenes give (and the state dump shows); the operation "SetValue" sets it.

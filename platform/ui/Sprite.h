@@ -7,7 +7,9 @@ namespace bf {
 /// The procedural pictures the UI can show, each drawn from shapes at any size.
 enum class SpriteShape {
     Square, Rounded, Pill, Panel, Button, Circle, Ring, Heart, HeartEmpty, Star, StarEmpty, Coin, Arrow, Lock,
-    Check, Play, Home, Restart, Skip, Gear, Close, Gift, Cart, Swatch, Speaker, Music, Trophy
+    Check, Play, Home, Restart, Skip, Gear, Close, Gift, Cart, Swatch, Speaker, Music, Trophy,
+    /// A colour symbol (platform/math/SymbolShapes), named "Sym" + the symbol's name, in white.
+    Symbol
 };
 
 /// A named picture for UI images (settings refer to it by name, e.g. "Heart"). Sprites come from

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Reflect.h"
 #include "platform/math/Mathf.h"
+#include "platform/math/SymbolShapes.h"
 #include "platform/ui/UiGeometry.h"
 
 namespace bf {
@@ -33,6 +34,8 @@ const std::map<std::string, std::shared_ptr<Sprite>>& table() {
     static const std::map<std::string, std::shared_ptr<Sprite>> t = [] {
         std::map<std::string, std::shared_ptr<Sprite>> m;
         for (const Entry& e : kSprites) m[e.name] = std::make_shared<Sprite>(e.name, e.shape);
+        for (const std::string& s : SymbolShapes::names())
+            m["Sym" + s] = std::make_shared<Sprite>("Sym" + s, SpriteShape::Symbol);
         return m;
     }();
     return t;
@@ -116,6 +119,7 @@ const std::vector<std::string>& SpriteLibrary::names() {
     static const std::vector<std::string> n = [] {
         std::vector<std::string> v;
         for (const Entry& e : kSprites) v.push_back(e.name);
+        for (const std::string& s : SymbolShapes::names()) v.push_back("Sym" + s);
         return v;
     }();
     return n;
@@ -253,6 +257,16 @@ std::vector<SpritePiece> SpriteLibrary::build(const Sprite* sprite, float w, flo
             b.rect(0.82f, 0.3f, 0.88f, 0.92f, white);
             b.poly({{0.37f, 0.76f}, {0.88f, 0.84f}, {0.88f, 0.94f}, {0.37f, 0.86f}}, white);
             break;
+        case SpriteShape::Symbol: {
+            const std::string symbol = sprite->name().substr(3);
+            if (symbol == "Ring") {
+                const float mid = (0.48f + SymbolShapes::ringInnerRadius) * 0.5f;
+                b.stroke(UiGeometry::ellipse({0.5f, 0.5f}, mid, mid, 40), 0.48f - SymbolShapes::ringInnerRadius, true, white);
+            } else {
+                b.poly(SymbolShapes::outline(symbol), white);
+            }
+            break;
+        }
         case SpriteShape::Trophy:
             b.stroke(UiGeometry::arc({0.24f, 0.72f}, 0.12f, 90.0f, 270.0f, 10), 0.06f, false, kDarkGold);
             b.stroke(UiGeometry::arc({0.76f, 0.72f}, 0.12f, -90.0f, 90.0f, 10), 0.06f, false, kDarkGold);

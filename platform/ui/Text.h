@@ -4,6 +4,7 @@
 #include "platform/math/Vector2.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/TextAnchor.h"
+#include "platform/ui/TextLayout.h"
 
 namespace bf {
 
@@ -44,11 +45,24 @@ public:
     Color shadowColor{0.0f, 0.0f, 0.0f, 0.5f};
     /// Shadow offset in canvas units (y up).
     Vector2 shadowOffset{2.0f, -2.0f};
+    /// Shrinks the text (down to minFontSize) when it does not fit its rectangle at fontSize, so
+    /// that a longer value ("Coins: 12345", a long colour name) is never cut off.
+    bool bestFit = false;
+    /// The smallest size bestFit goes down to, in canvas units.
+    float minFontSize = 14.0f;
 
     /// Replaces the text.
     void setText(std::string value) { text = std::move(value); }
     /// The text without markup.
     std::string plainText() const;
+
+    /// The size the text is drawn at in a rectangle of that size (canvas units): fontSize, or with
+    /// bestFit the largest size down to minFontSize at which every line fits. measure works in
+    /// the same units as the sizes it is given.
+    float drawnFontSize(const Vector2& rectSize, const TextLayout::Measure& measure) const;
+    /// The lines at the drawn size, placed in a rectangle of that size (canvas units, from its
+    /// top-left corner, y down).
+    std::vector<PlacedRun> placedLines(const Vector2& rectSize, const TextLayout::Measure& measure) const;
 
     /// Draws the lines in the rectangle.
     void paint(UiPainter& painter, const UiPaintArgs& args) const override;

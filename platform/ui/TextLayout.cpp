@@ -26,6 +26,25 @@ Vector2 TextLayout::estimate(std::string_view text, float sizePx, bool bold) {
     return {static_cast<float>(chars) * sizePx * (bold ? 0.6f : 0.55f), sizePx};
 }
 
+Vector2 TextLayout::generous(std::string_view text, float sizePx, bool bold) {
+    size_t chars = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++chars;
+    return {static_cast<float>(chars) * sizePx * (bold ? 0.72f : 0.64f), sizePx};
+}
+
+UiRect TextLayout::inkBounds(const std::vector<PlacedRun>& placed, const Measure& measureFn) {
+    const Measure measure = measureFn ? measureFn : Measure(&TextLayout::estimate);
+    if (placed.empty()) return {};
+    Vector2 mn{1e30f, 1e30f}, mx{-1e30f, -1e30f};
+    for (const PlacedRun& p : placed) {
+        const Vector2 size = measure(p.text, p.size, p.bold);
+        mn = {std::min(mn.x, p.position.x), std::min(mn.y, p.position.y)};
+        mx = {std::max(mx.x, p.position.x + size.x), std::max(mx.y, p.position.y + std::max(size.y, p.size))};
+    }
+    return UiRect::fromMinMax(mn, mx);
+}
+
 std::vector<PlacedRun> TextLayout::layout(const std::vector<TextRun>& runs, float width, float height,
                                           TextAnchor anchor, bool wrap, const Measure& measureFn, float lineSpacing) {
     const Measure measure = measureFn ? measureFn : Measure(&TextLayout::estimate);

@@ -8,6 +8,7 @@
 #include "platform/math/Vector2.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/TextAnchor.h"
+#include "platform/ui/UiRect.h"
 
 namespace bf {
 
@@ -33,6 +34,11 @@ public:
                                          bool wrap, const Measure& measure, float lineSpacing = 1.0f);
     /// A measure for when no font is loaded (headless): every character 0.55 of the size wide.
     static Vector2 estimate(std::string_view text, float sizePx, bool bold);
+    /// A measure wider than the game's fonts draw any ordinary text (0.72 of the size per bold
+    /// character, 0.64 regular): text that fits by it fits on screen. Layout checks use it.
+    static Vector2 generous(std::string_view text, float sizePx, bool bold);
+    /// The rectangle the placed runs cover (x, y top-left as the runs' positions, y down).
+    static UiRect inkBounds(const std::vector<PlacedRun>& placed, const Measure& measure);
 };
 
 }  // namespace bf

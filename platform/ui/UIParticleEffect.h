@@ -19,7 +19,7 @@ class UiPainter;
 /// counter). Each play fires onFirstParticleFinished exactly once, when its first particle
 /// arrives. Particles move on game time (or real time with useUnscaledTime) and keep moving
 /// headless; deactivating the effect drops them without an event.
-class UIParticleEffect : public Component {
+class UIParticleEffect : public Behaviour {
     BF_COMPONENT(UIParticleEffect)
 public:
     /// An effect of eight coins.

@@ -5,9 +5,20 @@
 
 namespace bf {
 
-bool Ui::PressButton(const std::string& path, std::string* why) {
+namespace {
+UiSystem* service() {
     Engine* e = Engine::current();
-    UiSystem* ui = e ? e->system<UiSystem>() : nullptr;
+    return e ? e->system<UiSystem>() : nullptr;
+}
+}  // namespace
+
+std::vector<std::string> Ui::LayoutProblems(int width, int height) {
+    UiSystem* ui = service();
+    return ui ? ui->layoutProblems(width, height) : std::vector<std::string>{};
+}
+
+bool Ui::PressButton(const std::string& path, std::string* why) {
+    UiSystem* ui = service();
     if (!ui) {
         if (why) *why = "no UI service";
         return false;

@@ -5,6 +5,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/UiScreen.h"
 
 namespace bf {
@@ -38,8 +39,11 @@ bool UiLayout::rootPlacement(Canvas* canvas, UiPlacement& out) {
 UiPlacement UiLayout::childPlacement(const UiPlacement& parent, const GameObject* child) {
     const RectTransform* rt = child->getComponent<RectTransform>();
     if (!rt) return parent;
+    // A safe area measures the anchors from the parent's rectangle less its margin.
+    const SafeArea* safe = child->getComponent<SafeArea>();
+    const UiRect within = safe && safe->enabled() ? safe->inset(parent.local) : parent.local;
     Vector2 p;
-    UiRect r = place(parent.local, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta, &p);
+    UiRect r = place(within, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta, &p);
     UiPlacement out;
     out.canvas = parent.canvas;
     out.origin = parent.origin + Vector2::scale(p, parent.scale);

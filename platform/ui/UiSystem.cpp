@@ -18,6 +18,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIBurstEffect.h"
 #include "platform/ui/UIParticleEffect.h"
 #include "platform/ui/UiScreen.h"
 #include "platform/ui/WorldLabel.h"
@@ -429,6 +430,113 @@ void UiSystem::draw() {
     if (ImGuiPainter::displaySize(w, h)) UiScreen::setSize(w, h);
     ImGuiPainter painter;
     paint(painter);
+}
+
+// ---------------------------------------------------------------- layout checks
+
+std::vector<std::string> UiSystem::layoutProblems(int width, int height, const TextLayout::Measure& measure) const {
+    struct Element {
+        GameObject* go;
+        Canvas* canvas;
+        UiRect rect;  // canvas units
+        std::string what;
+        const GameObject* control = nullptr;  // the touch control or button it is a part of
+        bool isText = false;
+        int layer = 0;  // opaque full-window backdrops drawn before it on its canvas
+    };
+    std::unordered_map<const Canvas*, int> layers;
+    // The nearest object at or above go that takes pointers itself (a joystick's base and knob
+    // move over each other by design).
+    auto controlOf = [](const GameObject* go) -> const GameObject* {
+        for (const Transform* t = go->transform(); t; t = t->parent()) {
+            for (const auto& c : t->gameObject()->components())
+                if (dynamic_cast<const UiPointerHandler*>(c.get())) return t->gameObject();
+            if (t->gameObject()->getComponent<Canvas>()) break;
+        }
+        return nullptr;
+    };
+    std::vector<std::string> out;
+    const int oldW = UiScreen::width(), oldH = UiScreen::height();
+    UiScreen::setSize(width, height);
+    std::vector<Element> elements;
+    std::unordered_map<const Canvas*, UiRect> canvasRects;
+    walk([&](const Node& n) {
+        Canvas* canvas = n.place.canvas;
+        if (!canvas || canvas->isWorldSpace()) return;
+        if (n.go->getComponent<Canvas>() == canvas) {
+            canvasRects[canvas] = n.place.canvasRect();
+            return;
+        }
+        const UiRect full = canvasRects[canvas];
+        const UiRect r = n.place.canvasRect();
+        bool image = false, handler = false;
+        float opacity = 0.0f;
+        const Text* label = nullptr;
+        for (const auto& c : n.go->components()) {
+            if (!c->enabled()) continue;
+            if (dynamic_cast<const UIBurstEffect*>(c.get())) continue;  // flying pieces, not a panel
+            if (auto* t = dynamic_cast<const Text*>(c.get())) {
+                if (!t->text.empty() && t->color.a > 0.0f) label = t;
+            } else if (auto* g = dynamic_cast<const Graphic*>(c.get())) {
+                if (g->color.a > 0.0f) image = true;
+                opacity = std::max(opacity, g->color.a);
+            }
+            if (dynamic_cast<const UiPointerHandler*>(c.get())) handler = true;
+        }
+        if (!image && !handler && !label) return;
+        const std::string path = n.go->path();
+        if (label) {
+            // The letters, in canvas units: the layout runs from the rectangle's top-left, y down.
+            const Vector2 size{r.width / n.place.scale.x, r.height / n.place.scale.y};
+            const UiRect ink = TextLayout::inkBounds(label->placedLines(size, measure), measure);
+            const float slack = 0.5f;
+            if (ink.x < -slack || ink.y < -slack || ink.x + ink.width > size.x + slack ||
+                ink.y + ink.height > size.y + slack)
+                out.push_back(path + ": \"" + label->plainText() + "\" does not fit its rectangle");
+            if (!image && !handler) {
+                const UiRect inkRect{r.x + ink.x * n.place.scale.x,
+                                     r.y + r.height - (ink.y + ink.height) * n.place.scale.y,
+                                     ink.width * n.place.scale.x, ink.height * n.place.scale.y};
+                elements.push_back({n.go, canvas, inkRect, path, controlOf(n.go), true, layers[canvas]});
+                return;
+            }
+        }
+        // A backdrop over the whole window is a panel's dimming, not a piece of its layout; an
+        // opaque one hides everything drawn before it.
+        if (r.x <= full.x + 0.5f && r.y <= full.y + 0.5f && r.x + r.width >= full.x + full.width - 0.5f &&
+            r.y + r.height >= full.y + full.height - 0.5f) {
+            if (opacity >= 0.9f) ++layers[canvas];
+            return;
+        }
+        elements.push_back({n.go, canvas, r, path, controlOf(n.go), false, layers[canvas]});
+    });
+    auto inside = [](const UiRect& a, const UiRect& b, float slack) {
+        return a.x >= b.x - slack && a.y >= b.y - slack && a.x + a.width <= b.x + b.width + slack &&
+               a.y + a.height <= b.y + b.height + slack;
+    };
+    auto isAncestor = [](const GameObject* a, const GameObject* b) {
+        for (Transform* t = b->transform()->parent(); t; t = t->parent())
+            if (t->gameObject() == a) return true;
+        return false;
+    };
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const Element& a = elements[i];
+        if (!inside(a.rect, canvasRects[a.canvas], 0.5f)) out.push_back(a.what + " leaves the window");
+        for (size_t j = i + 1; j < elements.size(); ++j) {
+            const Element& b = elements[j];
+            if (a.canvas != b.canvas || a.layer != b.layer || isAncestor(a.go, b.go) || isAncestor(b.go, a.go)) continue;
+            if (a.control && a.control == b.control && !a.isText && !b.isText) continue;
+            // A picture layered from siblings (a globe inside a ring, a label on a bar) is one picture.
+            if (a.go->transform()->parent() == b.go->transform()->parent() &&
+                (inside(a.rect, b.rect, 0.0f) || inside(b.rect, a.rect, 0.0f)))
+                continue;
+            const float w = std::min(a.rect.x + a.rect.width, b.rect.x + b.rect.width) - std::max(a.rect.x, b.rect.x);
+            const float h = std::min(a.rect.y + a.rect.height, b.rect.y + b.rect.height) - std::max(a.rect.y, b.rect.y);
+            if (w > 0.5f && h > 0.5f) out.push_back(a.what + " overlaps " + b.what);
+        }
+    }
+    UiScreen::setSize(oldW, oldH);
+    return out;
 }
 
 // ---------------------------------------------------------------- state dump

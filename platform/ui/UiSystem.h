@@ -13,6 +13,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPointerHandler.h"
 #include "platform/ui/UiRect.h"
@@ -107,6 +108,16 @@ public:
     bool handleScriptEvent(const InputScript::Event& e, std::string& why);
     /// Sends the input service's script UI entries here (done at construction when one exists).
     void connectInput(InputSystem* input);
+
+    // ---- layout checks ----
+    /// What is wrong with the shown screen canvases at a window of that size, one line per fault:
+    /// an element (image, text, touch control) leaving the window, a text that does not fit its
+    /// rectangle, or two elements of one canvas overlapping where neither is inside the other in
+    /// the hierarchy (parts of one touch control, and siblings one wholly inside the other, as
+    /// layers of one picture, are fine; so is whatever an opaque full-window panel covers).
+    /// Texts are measured by `measure` (canvas units); full-window backdrops are left out.
+    std::vector<std::string> layoutProblems(int width, int height,
+                                            const TextLayout::Measure& measure = &TextLayout::generous) const;
 
     // ---- drawing ----
     /// Draws world labels, world canvases, then screen canvases by sorting order.

@@ -5,6 +5,7 @@
 #include "platform/engine/Reflect.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
+#include "platform/render/Renderer.h"
 
 namespace bf {
 
@@ -13,7 +14,7 @@ class UiPainter;
 /// A text label at a point in the 3D world (a bot's number, a pad's "1/3"), drawn over the scene
 /// at the size it has at that distance. With faceCamera it turns about the vertical axis every
 /// frame so that its forward axis points straight away from the camera; it never tilts.
-class WorldLabel : public Component {
+class WorldLabel : public Renderer {
     BF_COMPONENT(WorldLabel)
 public:
     /// The settings scenes give (and the state dump shows).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +141,92 @@ TEST_F(NullDeviceTest, StopAllAndTheRecordsLimit) {
     EXPECT_TRUE(small.events().empty());
     EXPECT_STREQ(small.backendName(), "null");
     EXPECT_STREQ(AudioDevice::eventKindName(AudioEventKind::Cut), "cut");
+}
+
+}  // namespace
+}  // namespace bf
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/ClipSynth.h"
+
+namespace bf {
+namespace {
+
+float peakOf(const std::vector<float>& samples) {
+    float p = 0.0f;
+    for (float s : samples) p = std::max(p, std::fabs(s));
+    return p;
+}
+
+// Music at full volume, then four effects and four clicks within half a second: summed at their
+// own volumes they go past full scale; the device's mix never does, and comes back up after.
+TEST(MixHeadroom, StackedOneShotsOverMusicAtFullVolumeNeverClipTheMixedSamples) {
+    NullAudioDevice device{AudioDeviceSettings{.sampleRate = 22050, .channels = 32, .loopChannels = 2}};
+    auto clip = [](const char* name) { return ClipSynth::make(name); };
+    const auto music = clip("Music_ColoredFloor");
+    struct Shot {
+        int frame;
+        const char* name;
+    } shots[] = {{1, "CoinPick"}, {4, "ButtonClick"}, {8, "Win"},     {10, "ButtonClick"},
+                 {15, "Hit"},     {18, "ButtonClick"}, {22, "Jump"},  {27, "ButtonClick"}};
+    std::map<std::string, std::shared_ptr<AudioClip>> clips;
+    for (const auto& s : shots) clips.emplace(s.name, clip(s.name));
+    const VoiceId song = device.play(music, 1.0f, true);
+    ASSERT_NE(song, NoVoice);
+
+    const double frame = 1.0 / 60.0;
+    float worstMix = 0.0f, worstUnlimited = 0.0f, lowestGain = 1.0f;
+    for (int f = 0; f < 240; ++f) {
+        for (const auto& s : shots) {
+            if (s.frame == f) {
+                ASSERT_NE(device.play(clips[s.name], 1.0f, false), NoVoice) << s.name;
+            }
+        }
+        const std::vector<float> mix = device.mixAhead(frame);
+        const float peak = peakOf(mix);
+        worstMix = std::max(worstMix, peak);
+        // Every channel plays at its volume times the one gain: undoing it gives the plain sum.
+        worstUnlimited = std::max(worstUnlimited, peak / device.mixGain());
+        lowestGain = std::min(lowestGain, device.mixGain());
+        EXPECT_LE(peak, 1.0f) << "frame " << f << " clips";
+        device.update(frame);
+    }
+    EXPECT_GT(worstUnlimited, 1.0f) << "the case would clip without headroom";
+    EXPECT_LE(worstMix, 1.0f);
+    EXPECT_LT(lowestGain, 1.0f);
+    EXPECT_FLOAT_EQ(device.volume(song), 1.0f) << "the game's volume is untouched";
+    // Four seconds on only the music is left; the gain is back to what it alone allows.
+    const float musicAlone = std::min(1.0f, 0.999f / music->peak());
+    EXPECT_NEAR(device.mixGain(), musicAlone, 1e-4f);
+    EXPECT_LE(peakOf(device.mixAhead(0.5)), 1.0f);
+}
+
+TEST(MixHeadroom, RaisingAVolumeMakesRoomFirstAndQuietMixesKeepFullGain) {
+    NullAudioDevice device{AudioDeviceSettings{.sampleRate = 1000, .channels = 8, .loopChannels = 1}};
+    auto tone = [](const char* name, float level) {
+        return AudioClip::create(name, 1000, 1, std::vector<float>(2000, level));
+    };
+    struct Case {
+        const char* what;
+        float level, volumeA, volumeB, raiseBTo, gainAfter;
+    } cases[] = {
+        {"two quiet voices leave the gain at 1", 0.4f, 1.0f, 1.0f, 1.0f, 1.0f},
+        {"two full voices share full scale", 1.0f, 1.0f, 0.2f, 1.0f, 0.999f / 2.0f},
+        {"a voice turned down needs no headroom", 0.6f, 1.0f, 0.5f, 0.5f, 0.999f / 0.9f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        device.stopAll();
+        device.update(10.0);  // the gain recovers fully
+        const auto clip = tone("Tone", c.level);
+        device.play(clip, c.volumeA, false);
+        const VoiceId b = device.play(clip, c.volumeB, false);
+        device.setVolume(b, c.raiseBTo);
+        EXPECT_NEAR(device.mixGain(), std::min(1.0f, c.gainAfter), 1e-5f);
+        EXPECT_LE(peakOf(device.mixAhead(0.5)), 1.0f);
+    }
 }
 
 }  // namespace

@@ -62,14 +62,26 @@ Round play(const std::string& name, const std::string& args) {
 
 bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
 
+// Every frame of a round is laid out at the smallest, common and largest windows of both
+// orientations; the layout rule promises no overlap, nothing off the window and no clipped text.
+const std::string kEveryWindow =
+    " --check-layout 640x360,1280x720,1920x1080,2560x1440,360x640,720x1280,1080x1920,1440x2560";
+
+void expectCleanLayout(const Round& r) {
+    ASSERT_TRUE(r.dump.contains("layoutProblems"));
+    EXPECT_TRUE(r.dump["layoutProblems"].empty()) << r.dump["layoutProblems"].dump(1);
+}
+
 }  // namespace
 
 TEST(ColorFloorRound, TheAutopilotReachesTheFinishAndWins) {
     for (int seed : {1, 4}) {
         SCOPED_TRACE(seed);
-        Round r = play("win" + std::to_string(seed), "--autoplay --seconds 70 --seed " + std::to_string(seed));
+        Round r = play("win" + std::to_string(seed), "--autoplay --seconds 70 --seed " + std::to_string(seed) +
+                                                         (seed == 1 ? kEveryWindow : ""));
         ASSERT_EQ(r.status, 0) << r.output;
         ASSERT_TRUE(r.dump.is_object());
+        if (seed == 1) expectCleanLayout(r);
         // After the win the autopilot takes the panel's hub button, and the hub sends it into the
         // next round: the run ends in a second round, with the first one's coins counted.
         EXPECT_NE(r.output.find("Loaded scene \"Lobby\""), std::string::npos);
@@ -82,6 +94,14 @@ TEST(ColorFloorRound, TheAutopilotReachesTheFinishAndWins) {
         EXPECT_TRUE(has(ev, "Win_Colored_Floor"));
         EXPECT_FALSE(has(ev, "Fail_Colored_Floor"));
     }
+}
+
+// The matchmaking screen in front of the round follows the same layout rule.
+TEST(ColorFloorRound, TheMatchmakingScreenFitsEveryWindow) {
+    Round r = play("matchmaking", "--seconds 1 --set FakeConnectingScreen.waitTime=4" + kEveryWindow);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.active("Matchmaking/Screen/Card"));
+    expectCleanLayout(r);
 }
 
 // A seeded headless round repeats exactly: every object ends where it ended before.
@@ -118,8 +138,9 @@ TEST(ColorFloorRound, WalkingOntoAWrongTileFallsOntoTheKillFloorAndEndsTheRound)
     // Lean on the barrier during the countdown, then keep walking over the field: when the
     // tiles of the other colours vanish the player is over one of them, or walks into a hole.
     std::ofstream(script) << R"([{"t": 12.0, "axis": "Vertical", "value": 1}])";
-    Round r = play("fall", "--seconds 26 --seed 2 --input-script " + script.string());
+    Round r = play("fall", "--seconds 26 --seed 2 --input-script " + script.string() + kEveryWindow);
     ASSERT_EQ(r.status, 0) << r.output;
+    expectCleanLayout(r);
     EXPECT_TRUE(r.active("Canvas/GameOverPanel"));
     EXPECT_FALSE(r.active("Canvas/WinPanel"));
     EXPECT_FALSE(r.active("Canvas/CF2_Panel"));

@@ -140,6 +140,34 @@ TEST_F(ColorFloorFixture, WithoutBotsTheCountdownRunsThenCallsHideEveryOtherColo
     EXPECT_EQ(m->timer, 5.0f);
 }
 
+// A countdown set to nothing (or less) opens the round at once: the barrier goes, the gameplay
+// panel and the controls show, and the first call then counts down as usual.
+TEST_F(ColorFloorFixture, AZeroOrNegativeCountdownOpensTheRoundAtOnce) {
+    for (float delay : {0.0f, -3.0f}) {
+        SCOPED_TRACE(delay);
+        engine->loadEmptyScene("ColoredFloor", 2);
+        ColorFloorGameManager* m = round();
+        m->CF2_Panel = panel("Controls");
+        m->CF2_Panel.get()->setActive(false);
+        m->gamePlayPanel.get()->setActive(false);
+        countdownPanel.get()->setActive(false);
+        m->startDelayTimer = delay;
+        tile({0, 0, 3}, Type::Red);
+        frames(1);  // before the first frame: the first colour is called
+        frames(1);  // the end of the countdown, reached without counting
+        EXPECT_TRUE(m->isGameStarted);
+        EXPECT_FALSE(m->Barrier.get()->activeSelf());
+        EXPECT_TRUE(m->gamePlayPanel.get()->activeSelf());
+        EXPECT_TRUE(m->CF2_Panel.get()->activeSelf());
+        EXPECT_FALSE(countdownPanel.get()->activeSelf()) << "no countdown is shown";
+        EXPECT_EQ(m->startDelayTimer, delay) << "nothing is counted";
+        frames(1);
+        EXPECT_EQ(m->timerText.get()->text, "4s") << "the first call is under way";
+        while (!m->isWaiting()) frames(1);
+        EXPECT_EQ(m->timerText.get()->text, "0s");
+    }
+}
+
 TEST_F(ColorFloorFixture, ASwatchListThatIsTooShortWarnsAndLeavesTheTintAlone) {
     ColorFloorGameManager* m = round();
     m->colorSprites.resize(3);
@@ -282,8 +310,8 @@ TEST_F(ColorFloorFixture, SkipLevelWithoutAnAdManagerOnlyWarns) {
     EXPECT_TRUE(Log::contains("cannot show rewarded video"));
 }
 
-// A Rain From Blocks block gliding onto a plain object of height 1 at y = 0.
-TEST_F(ColorFloorFixture, ALandingBlockGlidesToRestAboveItsTargetWithOneMarker) {
+// A Rain From Blocks block of height 1 gliding onto a plain object of height 1 at y = 0 rests on its top.
+TEST_F(ColorFloorFixture, ALandingBlockGlidesToRestOnTopOfItsTargetWithOneMarker) {
     GameObject* marker = engine->createTemplate("Marker");
     GameObject* ground = engine->createObject("Ground");
     ground->addComponent<BoxCollider>();
@@ -308,8 +336,8 @@ TEST_F(ColorFloorFixture, ALandingBlockGlidesToRestAboveItsTargetWithOneMarker) 
     frames(21);  // the growth (0.5 s) is over, the glides are not
     EXPECT_EQ(first->transform()->localScale(), CubeColor::spriteEndScale);
     frames(60);
-    EXPECT_EQ(b->transform()->position(), Vector3(0, 2, 0));
-    EXPECT_EQ(block->TargetLandingCube, Vector3(0, 2, 0));
+    EXPECT_EQ(b->transform()->position(), Vector3(0, 1, 0));
+    EXPECT_EQ(block->TargetLandingCube, Vector3(0, 1, 0));
     EXPECT_TRUE(b->getComponent<Rigidbody>()->kinematic());
     EXPECT_EQ(b->tag(), "Untagged");
     EXPECT_TRUE(b->isStatic());

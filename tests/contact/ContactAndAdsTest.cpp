@@ -96,6 +96,7 @@ protected:
 
 TEST_F(ContactFixture, RainFromBlocksReportsOnlyBlocksThatOverlapEnoughButSendsTheFailEventForEvery) {
     auto* mgr = engine->createObject("Manager")->addComponent<GameManagerRainingBlocks>();
+    mgr->isFallingMode = true;  // what the manager sets before its first frame
     PlayerCollisionHandler* h = player();
     h->isRainingMode = true;
     // 10 % in X and 20 % in Y: logged, not reported.

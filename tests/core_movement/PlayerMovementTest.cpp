@@ -146,3 +146,64 @@ TEST_F(PlayerMovementWorld, TurningSlerpsTowardsTheWalkDirectionAndKeepsTheFacin
 
 }  // namespace
 }  // namespace bf::test
+
+#include "platform/packages/ThirdPersonController.h"
+
+namespace bf::test {
+namespace {
+
+// A character made a child of a moving "Platform" (as the contact handler does) rides exactly as
+// far as the platform moves, whichever controller moves it and however the platform is moved.
+TEST_F(MovementWorld, ACharacterMadeAChildOfAMovingPlatformIsCarriedExactlyOnce) {
+    struct Case {
+        const char* what;
+        bool thirdPerson;
+        bool byMovePosition;
+        float friction;
+    } cases[] = {
+        {"player movement, platform moved through its transform", false, false, 0.0f},
+        {"player movement, platform moved by move position", false, true, 0.0f},
+        {"player movement with friction", false, false, 0.6f},
+        {"third-person controller, platform moved through its transform", true, false, 0.0f},
+        {"third-person controller, platform moved by move position", true, true, 0.0f},
+        {"third-person controller with friction", true, false, 0.6f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->loadEmptyScene();
+        camera({0, 5, -10}, {20, 0, 0});
+        GameObject* platform = box("Platform", {0, 0.25f, 0}, {8, 0.5f, 8});
+        platform->setTag("Platform");
+        auto* deck = platform->addComponent<Rigidbody>();
+        deck->setKinematic(true);
+        GameObject* player = character("Player", {0, 0.5f, 0});
+        auto* capsule = player->getComponent<CapsuleCollider>();
+        capsule->friction = c.friction;
+        capsule->refreshShape();
+        if (c.thirdPerson) {
+            auto* tpc = player->addComponent<ThirdPersonController>();
+            tpc->frictionless = false;
+        } else {
+            auto* mover = player->addComponent<PlayerMovement>();
+            mover->groundLayer.value = 1u << kGroundLayer;
+            mover->groundCheck = Handle<Transform>(player->transform()->find("GroundCheck"));
+        }
+        frames(20);
+        player->transform()->setParent(platform->transform(), true);
+        const Vector3 start = player->transform()->position();
+        for (int i = 0; i < 50; ++i) {
+            if (c.byMovePosition) deck->movePosition(deck->position() + Vector3(0.05f, 0, 0));
+            else platform->transform()->translate({0.05f, 0, 0});  // 2.5 units per second
+            frames(1);
+        }
+        frames(10);  // the platform stops: nothing keeps pushing the character
+        const Vector3 moved = player->transform()->position() - start;
+        EXPECT_NEAR(moved.x, 2.5f, 0.06f) << moved.toString();
+        EXPECT_NEAR(moved.z, 0.0f, 0.02f) << moved.toString();
+        EXPECT_NEAR(moved.y, 0.0f, 0.02f) << moved.toString();
+        EXPECT_NEAR(player->transform()->localPosition().x, start.x, 0.06f) << "still where it stood on the deck";
+    }
+}
+
+}  // namespace
+}  // namespace bf::test

@@ -108,3 +108,59 @@ TEST_F(DataFiles, OverridesApplyToEveryLoadedSceneBeforeCreation) {
 }
 
 }  // namespace bf::test
+
+namespace bf::test {
+
+TEST_F(DataFiles, ASceneHasOneNameForTheTableAndItsFileSoItReloadsByName) {
+    auto dir = std::filesystem::temp_directory_path() / "bf_build_names";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "scenes");
+    auto put = [&](const std::string& file, const std::string& text) { std::ofstream(dir / "scenes" / file) << text; };
+    put("build.json", R"({"scenes": [
+        {"index": 0, "name": "Arena", "file": "arena_v2.json"},
+        {"index": 1, "file": "hub.json"},
+        {"index": 2, "file": "plain.json"},
+        {"index": 3, "name": "Hub", "file": "plain.json"},
+        {"index": 4, "name": "Bridge", "file": "bridge.json"}]})");
+    put("arena_v2.json", R"({"name": "Arena v2", "objects": [{"name": "A"}]})");
+    put("hub.json", R"({"name": "Hub", "objects": [{"name": "H"}]})");
+    put("plain.json", R"({"objects": [{"name": "P"}]})");
+    put("bridge.json", R"({"name": "Bridge", "objects": [{"name": "B"}]})");
+
+    Log::setEcho(false);
+    Log::clearEntries();
+    engine.reset();
+    EngineConfig cfg;
+    cfg.assetsDir = dir.string();
+    engine = std::make_unique<Engine>(cfg);
+    Log::setEcho(true);
+    // Reading the table reports the name the file disagrees on and the name used twice.
+    EXPECT_TRUE(Log::contains("scenes[0]: the table names the scene \"Arena\" but arena_v2.json names it \"Arena v2\""));
+    EXPECT_TRUE(Log::contains("scenes[3]: build index 3 or name \"Hub\" is already in the table"));
+
+    struct Case {
+        int index;
+        const char* name;  // the scene's one name: the table's, else its file's, else the file stem
+    } cases[] = {{0, "Arena"}, {1, "Hub"}, {2, "plain"}, {4, "Bridge"}};
+    ASSERT_EQ(engine->buildScenes().size(), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(engine->loadScene(c.index));
+        frames(1);
+        EXPECT_EQ(engine->activeSceneIndex(), c.index);
+        EXPECT_EQ(engine->activeSceneName(), c.name);
+        // The restart of Glass Bridge: reload the active scene by its name.
+        const int loads = engine->sceneLoadCount();
+        ASSERT_TRUE(engine->loadScene(engine->activeSceneName()));
+        frames(1);
+        EXPECT_EQ(engine->sceneLoadCount(), loads + 1);
+        EXPECT_EQ(engine->activeSceneIndex(), c.index);
+        EXPECT_EQ(engine->activeSceneName(), c.name);
+        // Loading the same file directly knows it as the table's scene too.
+        ASSERT_TRUE(engine->loadSceneFileNow(engine->sceneFile(c.index)));
+        EXPECT_EQ(engine->activeSceneName(), c.name);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace bf::test

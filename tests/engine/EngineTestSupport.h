@@ -13,7 +13,7 @@ namespace bf::test {
 std::vector<std::string>& journal();
 
 /// A behaviour that writes each of its moments to the journal.
-class Recorder : public Component {
+class Recorder : public Behaviour {
     BF_COMPONENT(Recorder)
 public:
     std::string label = "r";

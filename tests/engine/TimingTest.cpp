@@ -6,7 +6,7 @@
 namespace bf::test {
 
 /// A behaviour whose sequences write their progress to a shared trace.
-class Sequencer : public Component {
+class Sequencer : public Behaviour {
     BF_COMPONENT(Sequencer)
 public:
     std::vector<std::string> trace;

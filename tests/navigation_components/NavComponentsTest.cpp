@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -129,6 +130,50 @@ TEST_F(NavComponents, ObjectsOnTheNoNavLayerAndTriggersAreLeftOut) {
     EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 0}, 0.3f).has_value());
     EXPECT_TRUE(NavMesh::SamplePosition({5, 0, 5}, 0.3f).has_value());
     EXPECT_EQ(NavMesh::GetAreaFromName("Jump"), 2);
+}
+
+// A gate across a corridor: while its carving obstacle is there, no path leads through and an
+// agent sent across stays on its side; once the gate is hidden the mesh is built again at the end
+// of that frame and the agent walks through.
+TEST_F(NavComponents, ACarvingObstacleCutsTheMeshWhileItIsThereAndTheMeshHealsWhenItGoes) {
+    box("Floor", {0, -0.5f, 0}, {6, 1, 20});
+    // The gate has no collider (as on the "NoNav" layer): only the obstacle keeps agents out.
+    GameObject* gate = engine->createObject("Gate");
+    gate->transform()->setPosition({0, 1.5f, 0});
+    gate->transform()->setLocalScale({6, 3, 0.3f});
+    auto* obstacle = gate->addComponent<NavMeshObstacle>();
+    surface->BuildNavMesh();
+    const Vector3 south{0, 0, -5}, north{0, 0, 5};
+    auto through = [&] { return nav->world().calculatePath(south, north).status == NavPathStatus::Complete; };
+    EXPECT_FALSE(through()) << "the gate cuts the corridor";
+    EXPECT_TRUE(NavMesh::SamplePosition(south, 0.3f).has_value());
+    EXPECT_TRUE(NavMesh::SamplePosition(north, 0.3f).has_value());
+    // The hole is the gate's footprint widened by the agent radius (0.5): nothing within 0.65 of its middle.
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0.6f}, 0.05f).has_value());
+    EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 1.2f}, 0.05f).has_value());
+
+    NavMeshAgent* a = agent(south);
+    a->SetDestination(north);
+    frames(180);
+    EXPECT_LT(a->transform()->position().z, -0.5f) << "held behind the gate";
+
+    gate->setActive(false);
+    EXPECT_FALSE(through()) << "the mesh changes at the end of the frame";
+    frames(1);
+    EXPECT_TRUE(through());
+    a->SetDestination(north);
+    frames(240);
+    EXPECT_GT(a->transform()->position().z, 4.0f) << "through the opened gate";
+
+    // Back on, and with carving off the gate is ignored.
+    gate->setActive(true);
+    frames(1);
+    EXPECT_FALSE(through());
+    gate->setActive(false);
+    obstacle->carving = false;
+    gate->setActive(true);
+    frames(1);
+    EXPECT_TRUE(through());
 }
 
 }  // namespace bf

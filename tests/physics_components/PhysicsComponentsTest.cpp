@@ -3,7 +3,9 @@
 // closest points, the force modes, and rigid-body settings from a scene file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,7 +25,7 @@
 namespace bf::test {
 
 /// Writes every contact and trigger moment it receives, as "Enter:Other", "Stay:Other", ...
-class ContactLog : public Component {
+class ContactLog : public Behaviour {
     BF_COMPONENT(ContactLog)
 public:
     std::vector<std::string> moments;
@@ -354,6 +356,142 @@ TEST_F(PhysicsComponents, RigidbodySettingsComeFromASceneFileWithConstraintsByNa
     EXPECT_TRUE(engine->find("Odd")->getComponent<Rigidbody>()->kinematic());
     EXPECT_EQ(engine->find("Odd")->getComponent<Rigidbody>()->constraints(), BodyConstraints::None);
     EXPECT_TRUE(Log::contains("unknown constraint \"FreezeSideways\""));
+}
+
+}  // namespace
+}  // namespace bf::test
+
+namespace bf::test {
+namespace {
+
+TEST_F(PhysicsComponents, AKinematicBodyMovedByMovePositionOrRotationMovesItsTransformAfterEachStep) {
+    struct Case {
+        const char* what;
+        std::function<void(Rigidbody*, int)> move;  // the move of step i (from 1)
+        Vector3 position;                           // after 10 steps
+        float yaw;
+    } cases[] = {
+        {"move position", [](Rigidbody* rb, int i) { rb->movePosition({-0.25f * static_cast<float>(i), 0.5f, 0}); },
+         {-2.5f, 0.5f, 0}, 0.0f},
+        {"move rotation", [](Rigidbody* rb, int i) { rb->moveRotation(Quaternion::euler(0, 9.0f * static_cast<float>(i), 0)); },
+         {0, 0.5f, 0}, 90.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->loadEmptyScene();
+        GameObject* mover = object("Mover", {0, 0.5f, 0});
+        auto* rb = mover->addComponent<Rigidbody>();
+        rb->setKinematic(true);
+        mover->addComponent<BoxCollider>();
+        steps(1);
+        for (int i = 1; i <= 10; ++i) {
+            c.move(rb, i);
+            steps(1);
+            // The transform follows the body after every step.
+            EXPECT_TRUE(Vector3::within(mover->transform()->position(), rb->position(), 1e-5f)) << "step " << i;
+            EXPECT_NEAR(Quaternion::angle(mover->transform()->rotation(), rb->rotation()), 0.0f, 0.01f) << "step " << i;
+        }
+        EXPECT_TRUE(Vector3::within(mover->transform()->position(), c.position, 1e-4f)) << mover->transform()->position().toString();
+        EXPECT_NEAR(mover->transform()->eulerAngles().y, c.yaw, 0.01f);
+        steps(5);
+        EXPECT_TRUE(Vector3::within(mover->transform()->position(), c.position, 1e-4f)) << "and stays";
+    }
+}
+
+TEST_F(PhysicsComponents, AContactNamesTheOtherSidesBodyObjectForACompoundChildCollider) {
+    auto* floorLog = floor()->addComponent<ContactLog>();
+    GameObject* solo = box("Solo", {-4, 0.6f, 0});
+    GameObject* compound = object("Body", {0, 1.6f, 0});
+    compound->addComponent<Rigidbody>();
+    GameObject* foot = engine->createObject("Foot", compound->transform());
+    foot->transform()->setLocalPosition({0, -1, 0});
+    auto* footCollider = foot->addComponent<BoxCollider>();
+    auto* footLog = foot->addComponent<ContactLog>();
+    GameObject* ledge = object("Ledge", {4, 0, 0});
+    GameObject* lip = engine->createObject("Lip", ledge->transform());
+    lip->transform()->setLocalPosition({0, 0.5f, 0});
+    lip->addComponent<BoxCollider>();
+    GameObject* faller = box("Faller", {4, 2.0f, 0});
+    auto* fallerLog = faller->addComponent<ContactLog>();
+    steps(40);
+    auto enterOf = [](const ContactLog* log, const std::string& collider) -> const Collision* {
+        for (const auto& e : log->enters)
+            if (e.collider && e.collider->gameObject()->name() == collider) return &e;
+        return nullptr;
+    };
+    struct Case {
+        const char* what;
+        const Collision* seen;
+        GameObject* object;
+        GameObject* colliderObject;
+        Rigidbody* body;
+    } cases[] = {
+        {"a collider on its body's own object", enterOf(floorLog, "Solo"), solo, solo, solo->getComponent<Rigidbody>()},
+        {"a compound body's child collider", enterOf(floorLog, "Foot"), compound, foot, compound->getComponent<Rigidbody>()},
+        {"a static collider on a child", enterOf(fallerLog, "Lip"), lip, lip, nullptr},
+        {"the floor, seen by the child collider", enterOf(footLog, "Floor"), engine->find("Floor"), engine->find("Floor"), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.seen, nullptr);
+        EXPECT_EQ(c.seen->other(), c.object);
+        EXPECT_EQ(c.seen->collider->gameObject(), c.colliderObject);
+        EXPECT_EQ(c.seen->rigidbody.get(), c.body);
+    }
+    EXPECT_EQ(enterOf(floorLog, "Foot")->collider.get(), footCollider);
+    // Destroying the compound body ends the floor's contact naming the body's object too.
+    floorLog->moments.clear();
+    engine->destroy(compound);
+    steps(1);
+    EXPECT_NE(std::find(floorLog->moments.begin(), floorLog->moments.end(), "Exit:Body"), floorLog->moments.end());
+}
+
+TEST_F(PhysicsComponents, AChildOfAMovingKinematicParentIsCarriedOnceWithFriction) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* platform, int step)> move;
+        Vector3 riderEnd;  // where the rider, starting at (2, 0.5, 0) on the deck, should end
+    } cases[] = {
+        {"sideways through the transform", [](GameObject* p, int) { p->transform()->translate({0, 0, 0.05f}); }, {2, 0.5f, 2}},
+        {"sideways by move position",
+         [](GameObject* p, int) { auto* rb = p->getComponent<Rigidbody>(); rb->movePosition(rb->position() + Vector3(0, 0, 0.05f)); },
+         {2, 0.5f, 2}},
+        {"upwards through the transform", [](GameObject* p, int) { p->transform()->translate({0, 0.02f, 0}); }, {2, 1.3f, 0}},
+        {"turning by move rotation",
+         [](GameObject* p, int i) {
+             p->getComponent<Rigidbody>()->moveRotation(Quaternion::euler(0, 2.25f * static_cast<float>(i), 0));
+         },
+         {0, 0.5f, -2}},  // +90 about y turns +x into -z
+        {"by move position while the rider's own script turns it every frame",
+         [](GameObject* p, int i) {
+             auto* rb = p->getComponent<Rigidbody>();
+             rb->movePosition(rb->position() + Vector3(0, 0, 0.05f));
+             GameObject* rider = p->transform()->child(0)->gameObject();
+             rider->transform()->setRotation(Quaternion::euler(0, 3.0f * static_cast<float>(i), 0));
+         },
+         {2, 0.5f, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->loadEmptyScene();
+        GameObject* platform = object("Platform", {0, -0.5f, 0});
+        platform->addComponent<Rigidbody>()->setKinematic(true);
+        platform->addComponent<BoxCollider>()->setSize({8, 1, 8});
+        GameObject* rider = box("Rider", {2, 0.5f, 0});  // default friction: the deck could drag it
+        rider->getComponent<Rigidbody>()->setConstraints(BodyConstraints::FreezeRotation);
+        steps(20);
+        rider->transform()->setParent(platform->transform(), true);
+        for (int i = 1; i <= 40; ++i) {
+            c.move(platform, i);
+            steps(1);
+        }
+        steps(20);  // standing: a push it had been given would show now
+        const Vector3 at = rider->transform()->position();
+        EXPECT_NEAR(at.x, c.riderEnd.x, 0.05f) << at.toString();
+        EXPECT_NEAR(at.y, c.riderEnd.y, 0.05f) << at.toString();
+        EXPECT_NEAR(at.z, c.riderEnd.z, 0.05f) << at.toString();
+        EXPECT_LT(rider->getComponent<Rigidbody>()->velocity().magnitude(), 0.05f) << "at rest on the deck";
+    }
 }
 
 }  // namespace

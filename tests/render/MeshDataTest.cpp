@@ -170,5 +170,22 @@ TEST(MeshLibraryTest, PrimitivesSharedHandlesAndReplacement) {
     EXPECT_FALSE(lib.has("Ball"));
 }
 
+// A mesh registered by code is in every library made afterwards, each with its own copy.
+TEST(MeshLibraryTest, RegisteredMeshesAreInEveryNewLibrary) {
+    int made = 0;
+    MeshLibrary::registerBuiltIn("TestWedge", [&made] {
+        ++made;
+        return std::make_shared<MeshData>(MeshData::cube());
+    });
+    MeshLibrary a, b;
+    ASSERT_TRUE(a.has("TestWedge"));
+    EXPECT_EQ(a.get("TestWedge")->name(), "TestWedge");
+    EXPECT_NE(a.get("TestWedge"), b.get("TestWedge"));
+    EXPECT_EQ(made, 2);
+    MeshLibrary::registerBuiltIn("TestWedge", [] { return std::make_shared<MeshData>(MeshData::quad()); });
+    EXPECT_EQ(MeshLibrary().get("TestWedge")->vertexCount(), MeshData::quad().vertexCount());
+    EXPECT_EQ(a.get("TestWedge")->vertexCount(), MeshData::cube().vertexCount());
+}
+
 }  // namespace
 }  // namespace bf

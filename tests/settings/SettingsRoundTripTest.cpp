@@ -142,14 +142,16 @@ std::vector<std::string> stringsOfTheGamesFiles() {
 }
 
 // The elements of every list setting in the game's files, by setting name, with their object
-// references (the strings that name an object of that file) pointed at `target`.
+// references (the strings that name an object of that file) pointed at `target`, and again with
+// them empty.
 std::map<std::string, std::vector<nlohmann::json>> listElementsOfTheGamesFiles(const std::string& target) {
     std::map<std::string, std::vector<nlohmann::json>> out;
+    nlohmann::json to = target;
     std::function<nlohmann::json(nlohmann::json)> retarget = [&](nlohmann::json j) {
         if (j.is_object())
             for (auto& [k, e] : j.items()) {
-                if (e.is_string() && e.get<std::string>().find('/') != std::string::npos) e = target;
-                else if (k == "target" && e.is_string()) e = target;
+                if (e.is_string() && e.get<std::string>().find('/') != std::string::npos) e = to;
+                else if (k == "target" && e.is_string()) e = to;
                 else e = retarget(e);
             }
         return j;
@@ -157,7 +159,12 @@ std::map<std::string, std::vector<nlohmann::json>> listElementsOfTheGamesFiles(c
     std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
         if (j.is_object()) {
             for (const auto& [k, e] : j.items()) {
-                if (e.is_array() && !e.empty() && e[0].is_object() && out[k].size() < 4) out[k].push_back(retarget(e[0]));
+                if (e.is_array() && !e.empty() && e[0].is_object() && out[k].size() < 4) {
+                    to = target;
+                    out[k].push_back(retarget(e[0]));
+                    to = nullptr;
+                    out[k].push_back(retarget(e[0]));
+                }
                 walk(e);
             }
         } else if (j.is_array()) {

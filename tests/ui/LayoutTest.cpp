@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiScreen.h"
 #include "tests/ui/UiTestSupport.h"
@@ -131,6 +132,126 @@ TEST_F(UiLayoutScene, WorldCanvasesProjectThroughTheCamera) {
     ASSERT_TRUE(label->getComponent<RectTransform>()->screenRect(px));
     // 2 x 1 units at 160 pixels per unit, centred.
     expectRect(px, {480, 280, 320, 160}, "world label");
+}
+
+// The layout rule of the game's screens: the canvas never gets smaller than the reference, turned
+// to the window's orientation, so a layout that fits 1280x720 and 720x1280 fits every window.
+TEST_F(UiLayoutScene, TheExpandRuleKeepsTheCanvasAtLeastTheReferenceTurnedToTheWindow) {
+    GameObject* c = canvas("Canvas");
+    auto* cv = c->getComponent<Canvas>();
+    cv->screenMatchMode = CanvasScreenMatch::Expand;
+    cv->referenceResolution = {1280, 720};
+    struct Case {
+        int w, h;
+        Vector2 canvas;  // expected canvas size in units
+    } cases[] = {
+        {1280, 720, {1280, 720}},    {640, 360, {1280, 720}},     {2560, 1440, {1280, 720}},
+        {1280, 1024, {1280, 1024}},  // squarer landscape: taller canvas, width ratio decides
+        {1920, 720, {1920, 720}},    // wider: height ratio decides
+        {720, 1280, {720, 1280}},    {360, 640, {720, 1280}},     {1440, 2560, {720, 1280}},
+        {768, 1024, {960, 1280}},    // squarer portrait: the turned reference's height decides
+        {1000, 1000, {1280, 1280}},  // a square window counts as landscape
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h));
+        const Vector2 size = cv->canvasSize(static_cast<float>(k.w), static_cast<float>(k.h));
+        EXPECT_NEAR(size.x, k.canvas.x, 0.05f);
+        EXPECT_NEAR(size.y, k.canvas.y, 0.05f);
+        EXPECT_GE(size.x, std::min(1280.0f, 720.0f) - 0.01f);
+        // The pixels per unit take the window exactly.
+        EXPECT_NEAR(size.x * cv->screenScale(static_cast<float>(k.w), static_cast<float>(k.h)), k.w, 0.05f);
+    }
+}
+
+TEST_F(UiLayoutScene, ASafeAreaMeasuresItsAnchorsFromThePanelLessItsMargin) {
+    GameObject* c = canvas("Canvas");
+    GameObject* corner = rect(c, "Corner", {1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 50});
+    GameObject* stretch = rect(c, "Stretch", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    GameObject* inStretch = rect(stretch, "BottomLeft", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {60, 60});
+    GameObject* centred = rect(c, "Centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {200, 100});
+    for (GameObject* go : {corner, stretch, centred}) go->addComponent<SafeArea>()->margin = 24;
+    expectRect(corner->getComponent<RectTransform>()->canvasRect(), {1280 - 24 - 100, 720 - 24 - 50, 100, 50}, "corner");
+    expectRect(stretch->getComponent<RectTransform>()->canvasRect(), {24, 24, 1232, 672}, "stretched");
+    // A child of a safe panel measures from the panel: one margin, not two.
+    expectRect(inStretch->getComponent<RectTransform>()->canvasRect(), {24, 24, 60, 60}, "child of the safe panel");
+    // A centred panel stays centred.
+    expectRect(centred->getComponent<RectTransform>()->canvasRect(), {550, 310, 200, 100}, "centred");
+    // Turned off, the anchors measure from the whole parent again.
+    corner->getComponent<SafeArea>()->setEnabled(false);
+    expectRect(corner->getComponent<RectTransform>()->canvasRect(), {1180, 670, 100, 50}, "margin off");
+}
+
+TEST_F(UiLayoutScene, BestFitShrinksALongTextIntoItsRectangleAndLeavesAShortOneAlone) {
+    GameObject* c = canvas("Canvas");
+    GameObject* go = rect(c, "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 50});
+    auto* t = go->addComponent<Text>();
+    t->fontSize = 40;
+    t->wrap = false;
+    t->bestFit = true;
+    t->minFontSize = 10;
+    // A measure of 0.5 size per character: "Coins: 0" (8) at 40 is 160 wide and fits 200.
+    auto measure = [](std::string_view s, float size, bool) { return Vector2{s.size() * size * 0.5f, size}; };
+    struct Case {
+        const char* text;
+        float size;
+    } cases[] = {
+        {"Coins: 0", 40},       // fits as it is
+        {"Coins: 12345", 200.0f / 6.0f},  // 12 characters: 6 x size must be 200
+        {"Total Coins: 1234567890123456789012345678901234567890", 10},  // 52 characters: below the smallest size
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        t->text = k.text;
+        EXPECT_NEAR(t->drawnFontSize({200, 50}, measure), k.size, 0.3f);
+        EXPECT_LE(t->drawnFontSize({200, 50}, measure), k.size + 0.01f);
+    }
+    // Without bestFit the size is the font size whatever the text.
+    t->bestFit = false;
+    EXPECT_FLOAT_EQ(t->drawnFontSize({200, 50}, measure), 40.0f);
+    // A tall text also shrinks to the rectangle's height.
+    t->bestFit = true;
+    t->text = "Hi";
+    EXPECT_NEAR(t->drawnFontSize({200, 20}, measure), 20.0f, 0.3f);
+}
+
+TEST_F(UiLayoutScene, TheLayoutCheckFindsOverlapsClippedTextAndPanelsOffTheWindow) {
+    GameObject* c = canvas("Canvas");
+    c->getComponent<Canvas>()->screenMatchMode = CanvasScreenMatch::Expand;
+    // A backdrop over the whole window is never a fault; a card on it with its own children is fine.
+    rect(c, "Backdrop", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})->addComponent<Image>();
+    Image* card = rect(c, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300})->addComponent<Image>();
+    image(card->gameObject(), "Icon", {60, 240}, {80, 80});
+    auto* ui = UiSystem::current();
+    ASSERT_NE(ui, nullptr);
+    for (auto [w, h] : {std::pair{640, 360}, {1280, 720}, {720, 1280}, {2560, 1440}})
+        EXPECT_TRUE(ui->layoutProblems(w, h).empty()) << w << "x" << h;
+
+    // A corner badge right of the card: apart in landscape, over the card in a portrait window,
+    // where the canvas is only 720 wide.
+    GameObject* badge = rect(c, "Badge", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-20, 0}, {200, 100});
+    badge->addComponent<Image>();
+    EXPECT_TRUE(ui->layoutProblems(1280, 720).empty());
+    auto problems = ui->layoutProblems(720, 1280);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "Canvas/Card overlaps Canvas/Badge");
+
+    // A label too long for its rectangle, and a panel pushed past the window's edge.
+    badge->getComponent<RectTransform>()->anchoredPosition = {150, 0};
+    GameObject* label = rect(card->gameObject(), "Name", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 10}, {100, 30});
+    auto* t = label->addComponent<Text>();
+    t->text = "A name far too long";
+    t->fontSize = 28;
+    t->wrap = false;
+    problems = ui->layoutProblems(1280, 720);
+    ASSERT_EQ(problems.size(), 2u) << ::testing::PrintToString(problems);
+    EXPECT_EQ(problems[0], "Canvas/Card/Name: \"A name far too long\" does not fit its rectangle");
+    EXPECT_EQ(problems[1], "Canvas/Badge leaves the window");
+    // Best fit mends the label.
+    t->bestFit = true;
+    t->minFontSize = 4;
+    problems = ui->layoutProblems(1280, 720);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "Canvas/Badge leaves the window");
 }
 
 }  // namespace bf::test

@@ -65,3 +65,46 @@ TEST_F(UiParticles, EachPlayFiresFirstParticleFinishedExactlyOnceWithReplacedLis
 }
 
 }  // namespace bf::test
+
+namespace bf::test {
+
+// The win burst: shown with its panel it throws its pieces up, they fall and fade, and after their
+// lifetime nothing is left; hidden, it drops them; it never takes a tap.
+TEST_F(UiFixture, ABurstEffectThrowsItsPiecesUpWhenShownAndTheyAreGoneAfterTheirLifetime) {
+    GameObject* c = canvas("Canvas");
+    GameObject* panel = rect(c, "WinPanel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    panel->setActive(false);
+    auto* fx = rect(panel, "Confetti", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})->addComponent<UIBurstEffect>();
+    fx->count = 30;
+    fx->lifetime = 1.0f;
+    fx->colors = {Color(1, 0, 0, 1), Color(0, 0, 1, 1)};
+    frames(1);
+    EXPECT_EQ(fx->piecesAlive(), 0);
+    panel->setActive(true);
+    EXPECT_EQ(fx->bursts(), 1);
+    EXPECT_EQ(fx->piecesAlive(), 30);
+    frames(12);
+    RecordingPainter painter;
+    ui->paint(painter);
+    int red = 0, blue = 0;
+    float highest = 1e9f;
+    for (const auto& f : painter.fills) {
+        if (f.color.r > 0.9f && f.color.b < 0.1f) ++red;
+        if (f.color.b > 0.9f && f.color.r < 0.1f) ++blue;
+        for (const Vector2& p : f.points) highest = std::min(highest, p.y);
+    }
+    EXPECT_GT(red, 5);
+    EXPECT_GT(blue, 5);
+    EXPECT_LT(highest, 360.0f - 50.0f) << "pieces fly up from the middle";
+    EXPECT_FALSE(ui->pointerOverUi(640, 360)) << "the pieces take no taps";
+    frames(60);
+    EXPECT_EQ(fx->piecesAlive(), 0) << "all gone after their lifetime";
+    // Shown again, it bursts again; hidden, its pieces go at once.
+    panel->setActive(false);
+    panel->setActive(true);
+    EXPECT_EQ(fx->bursts(), 2);
+    panel->setActive(false);
+    EXPECT_EQ(fx->piecesAlive(), 0);
+}
+
+}  // namespace bf::test

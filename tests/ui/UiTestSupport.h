@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIBurstEffect.h"
 #include "platform/ui/UIParticleEffect.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiSystem.h"
@@ -20,7 +21,7 @@
 namespace bf::test {
 
 /// A game-side component with operations that scenes bind to buttons and sliders.
-class UiProbe : public Component {
+class UiProbe : public Behaviour {
     BF_COMPONENT(UiProbe)
 public:
     static void reflect(TypeBuilder<UiProbe>& t);

@@ -19,13 +19,40 @@ HEX = {
     "Yellow": "#FFE02E",
 }
 
+# Every colour also has its own symbol, on its tiles and on the called-colour swatch, so that the
+# colours can be told apart without seeing them (the sprites and meshes "Sym" + name). Light
+# symbols on the dark colours, dark ones on the light colours.
+SYMBOL = {
+    "Black": "Square", "Blue": "Circle", "Cyan": "Ring", "Green": "Triangle", "Grey": "Cross", "Orange": "Star",
+    "Pink": "Heart", "Purple": "Diamond", "Red": "Plus", "White": "Hexagon", "Yellow": "Spark",
+}
+LIGHT_SYMBOL = {"Black", "Blue", "Grey", "Purple", "Red"}
+SYMBOL_LIGHT = "#FFFFFF"
+SYMBOL_DARK = "#23233A"
+
+
+def symbol_color(col):
+    return SYMBOL_LIGHT if col in LIGHT_SYMBOL else SYMBOL_DARK
+
+
+# Backdrop and the pit below the field, chosen far (CIELAB distance above 37) from all eleven
+# tile colours, so that the tiles left standing after a call stand out: an azure sky between the
+# Blue and Cyan tiles, and a deep green slime.
+SKY_TOP = "#08A0F8"
+SKY_HORIZON = "#40B4F8"
+SLIME = "#1E5A10"
+
 BRIGHT = ["Blue", "Cyan", "Green", "Orange", "Pink", "Purple", "Red", "Yellow"]
-COLS = 7          # tiles across
-ROWS = 15         # tiles along the course
-PITCH = 3.0       # tile spacing (tiles touch; the drawn top is slightly smaller, showing seams)
+# The field: tiles touch (the drawn top is slightly smaller, showing seams). A tile's four
+# neighbours lie exactly 2 units from it, the bots' detour distance, so every turn may detour.
+COLS = 9          # tiles across
+ROWS = 18         # tiles along the course
+PITCH = 2.0       # tile spacing and size
 FIRST_ROW_Z = 3.0
 START_Z = -4.0    # the player's start
-END_Z = FIRST_ROW_Z + (ROWS - 1) * PITCH + 8.0  # the finish point
+FIELD_END_Z = FIRST_ROW_Z + (ROWS - 0.5) * PITCH  # far edge of the last row: the finish platform starts here
+FINISH_DEPTH = 13.0
+END_Z = FIELD_END_Z + 6.0  # the finish point, 6 units into the finish platform
 
 
 def rgba(hexstr, a=1.0):
@@ -38,6 +65,11 @@ def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
             "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
 
 
+# The screen layout rule (see the README): the canvas is at least 1280x720 units, turned in a
+# portrait window; panels anchored to the window's edges measure from a safe margin.
+SAFE = {"type": "SafeArea", "margin": 24}
+
+
 def image(color, sprite="Rounded", raycast=False):
     c = {"type": "Image", "sprite": sprite, "color": color if isinstance(color, list) else rgba(color)}
     if not raycast:
@@ -46,7 +78,8 @@ def image(color, sprite="Rounded", raycast=False):
 
 
 def text(value, size, color="#FFFFFF", align="MiddleCenter", outline=True, bold=True):
-    t = {"type": "Text", "text": value, "fontSize": size, "color": rgba(color), "alignment": align, "bold": bold}
+    t = {"type": "Text", "text": value, "fontSize": size, "color": rgba(color), "alignment": align, "bold": bold,
+         "wrap": False, "bestFit": True, "minFontSize": 16}
     if outline:
         t.update({"outline": True, "outlineColor": [0.1, 0.1, 0.2, 0.9], "outlineWidth": 2})
     return t
@@ -65,11 +98,11 @@ def label(name, value, size, amin=(0, 0), amax=(1, 1), pos=(0, 0), sz=(0, 0), co
     return ui(name, rect(amin, amax, pos, sz), [text(value, size, color, align)])
 
 
-def button(name, caption, color, icon, pos, size, calls, amin=(0.5, 0.5), amax=(0.5, 0.5)):
+def button(name, caption, color, icon, pos, size, calls, amin=(0.5, 0), amax=(0.5, 0)):
     return ui(name, rect(amin, amax, pos, size),
               [image(color, "Pill", raycast=True), {"type": "Button", "onClick": calls}],
-              [ui("Icon", rect((0, 0.5), (0, 0.5), (48, 0), (52, 52)), [image("#FFFFFF", icon)]),
-               label("Label", caption, 34, pos=(24, 0))])
+              [ui("Icon", rect((0, 0.5), (0, 0.5), (44, 0), (46, 46)), [image("#FFFFFF", icon)]),
+               label("Label", caption, 32, pos=(30, 0), sz=(-76, -12))])
 
 
 def call(op, arg=None):
@@ -79,60 +112,86 @@ def call(op, arg=None):
     return c
 
 
-def end_panel(name, title, title_color, icon, card_color, total_name, current_name):
+def end_panel(name, title, title_color, icon, icon_color, card_color, total_name, current_name, extra=(), effects=()):
+    """A full-window dimming with a centred card: title ribbon, icon, coin totals and three buttons;
+    effects go over the card."""
     return ui(name, rect((0, 0), (1, 1)), [image([0.05, 0.05, 0.15, 0.55], "Square")], [
-        ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, -10), (620, 640)), [image(card_color, "Panel")], [
-            ui("Ribbon", rect((0.5, 1), (0.5, 1), (0, -10), (520, 110)), [image(title_color, "Pill")],
-               [label("Title", title, 60)]),
-            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -200), (140, 140)), [image("#FFD23F", icon)]),
-            label(total_name, "Total Coins: 0", 34, (0.5, 1), (0.5, 1), (0, -305), (560, 44)),
-            label(current_name, "Collected Coins: 0", 30, (0.5, 1), (0.5, 1), (0, -350), (560, 40), "#FFF3B0"),
-            button("RestartButton", "Restart", "#2FCC4A", "Restart", (-150, -150), (270, 90), [call("RestartGame")]),
-            button("HubButton", "Hub", "#2E6BFF", "Home", (150, -150), (270, 90), [call("LoadSceneByIndex", 1)]),
-            button("SkipButton", "Skip Level", "#FF8A1F", "Skip", (0, -255), (360, 80), [call("SkipLevel")]),
-        ]),
-    ], active=False)
+        ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 600)), [image(card_color, "Panel"), SAFE], [
+            ui("Ribbon", rect((0.5, 1), (0.5, 1), (0, -18), (500, 100), (0.5, 1)), [image(title_color, "Pill")],
+               [label("Title", title, 58, sz=(-40, -16))]),
+            ui("Icon", rect((0.5, 1), (0.5, 1), (0, -132), (130, 130), (0.5, 1)), [image(icon_color, icon)]),
+            label(total_name, "Total Coins: 0", 34, (0.5, 1), (0.5, 1), (0, -285), (540, 44)),
+            label(current_name, "Collected Coins: 0", 30, (0.5, 1), (0.5, 1), (0, -330), (540, 40), "#FFF3B0"),
+            button("RestartButton", "Restart", "#2FCC4A", "Restart", (-140, 145), (264, 88), [call("RestartGame")]),
+            button("HubButton", "Hub", "#2E6BFF", "Home", (140, 145), (264, 88), [call("LoadSceneByIndex", 1)]),
+            button("SkipButton", "Skip Level", "#FF8A1F", "Skip", (0, 50), (340, 76), [call("SkipLevel")]),
+        ] + list(extra)),
+    ] + list(effects), active=False)
+
+
+def win_bursts():
+    """Confetti and gold stars that shoot up over the win card as it opens."""
+    confetti = [rgba(HEX[c]) for c in ("Red", "Yellow", "Blue", "Green", "Pink", "Orange", "Cyan", "Purple")]
+    return [
+        ui("Confetti", rect((0, 0), (1, 1)), [{"type": "UIBurstEffect", "color": [1, 1, 1, 0], "sprite": "Square",
+                                                "colors": confetti, "count": 90, "lifetime": 2.2, "speed": 1100,
+                                                "gravity": 1300, "pieceSize": 20}]),
+        ui("Stars", rect((0, 0), (1, 1)), [{"type": "UIBurstEffect", "color": [1, 1, 1, 0], "sprite": "Star",
+                                             "colors": [[1, 1, 1, 1]], "count": 14, "lifetime": 1.6, "speed": 800,
+                                             "gravity": 900, "pieceSize": 54}]),
+    ]
+
+
+def pill_card(name, rt, icon_name, sprite, icon_color, text_name, value, size, safe):
+    """A dark pill with an icon on its left and a label filling the rest."""
+    return ui(name, rt, [image([0.18, 0.2, 0.45, 0.9], "Pill")] + ([SAFE] if safe else []), [
+        ui(icon_name, rect((0, 0.5), (0, 0.5), (42, 0), (54, 54)), [image(icon_color, sprite)]),
+        label(text_name, value, size, pos=(36, 0), sz=(-96, -12)),
+    ])
 
 
 def canvas():
-    top_bar = ui("GamePlayPanel", rect((0, 0), (1, 1)), [], [
-        ui("ColorCard", rect((0.5, 1), (0.5, 1), (0, -20), (460, 150), (0.5, 1)), [image([1, 1, 1, 0.92], "Panel")], [
-            ui("ColorSwatch", rect((0, 0.5), (0, 0.5), (85, 0), (110, 110)), [image("#FFFFFF", "Rounded")]),
+    top_bar = ui("GamePlayPanel", rect((0, 0), (1, 1)), [SAFE], [
+        pill_card("PositionCard", rect((0, 1), (0, 1), (0, 0), (210, 84), (0, 1)), "Trophy", "Trophy", "#FFD23F",
+                  "PositionText", "1/1", 42, safe=False),
+        ui("ColorCard", rect((0.5, 1), (0.5, 1), (0, -100), (460, 150), (0.5, 1)), [image([1, 1, 1, 0.94], "Panel")], [
+            ui("ColorSwatch", rect((0, 0.5), (0, 0.5), (85, 0), (110, 110)), [image("#FFFFFF", "Rounded")], [
+                ui("Symbol", rect((0, 0), (1, 1), (0, 0), (-44, -44)),
+                   [image([1, 1, 1, 0], "SymSquare"),
+                    {"type": "ColorSymbol", "colors": COLORS, "symbols": ["Sym" + SYMBOL[c] for c in COLORS],
+                     "symbolColors": [rgba(symbol_color(c)) for c in COLORS]}]),
+            ]),
             label("ColorName", "", 54, (0, 0.5), (0, 0.5), (300, 22), (280, 64), "#303048"),
             label("TimerText", "5s", 44, (0, 0.5), (0, 0.5), (300, -36), (280, 54), "#EE2B2B"),
         ]),
-        ui("PositionCard", rect((0, 1), (0, 1), (20, -20), (220, 90), (0, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill")], [
-            ui("Trophy", rect((0, 0.5), (0, 0.5), (46, 0), (56, 56)), [image("#FFD23F", "Trophy")]),
-            label("PositionText", "1/1", 44, pos=(26, 0)),
-        ]),
     ], active=False)
-    coin_bar = ui("CoinBar", rect((1, 1), (1, 1), (-20, -20), (260, 90), (1, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill")], [
-        ui("CoinIcon", rect((0, 0.5), (0, 0.5), (46, 0), (60, 60)), [image("#FFD23F", "Coin")]),
-        label("CoinText", "Coins: 0", 36, pos=(26, 0)),
+    coin_bar = pill_card("CoinBar", rect((1, 1), (1, 1), (0, 0), (240, 84), (1, 1)), "CoinIcon", "Coin", "#FFFFFF",
+                         "CoinText", "Coins: 0", 34, safe=True)
+    lobby = ui("LobbyPanel", rect((0.5, 1), (0.5, 1), (0, -100), (600, 160), (0.5, 1)),
+               [image([0.18, 0.2, 0.45, 0.92], "Panel"), SAFE], [
+        label("Title", "Waiting for players...", 42, (0, 1), (1, 1), (0, -45), (-40, 60)),
+        label("NpcCounter", "Players Joined: 0/20", 38, (0, 0), (1, 0), (0, 48), (-40, 54), "#FFE02E"),
     ])
-    lobby = ui("LobbyPanel", rect((0.5, 1), (0.5, 1), (0, -24), (640, 170), (0.5, 1)), [image([0.18, 0.2, 0.45, 0.92], "Panel")], [
-        label("Title", "Waiting for players...", 44, (0, 1), (1, 1), (0, -45), (0, 60)),
-        label("NpcCounter", "Players Joined: 0/20", 40, (0, 0), (1, 0), (0, 50), (0, 56), "#FFE02E"),
-    ])
-    countdown = ui("CountdownPanel", rect((0.5, 0.5), (0.5, 0.5), (0, 120), (640, 150)), [image([0.93, 0.17, 0.17, 0.9], "Pill")], [
-        label("TimerStart", "Starting in: 5s", 64),
+    countdown = ui("CountdownPanel", rect((0.5, 0.5), (0.5, 0.5), (0, 60), (600, 140)),
+                   [image([0.93, 0.17, 0.17, 0.9], "Pill"), SAFE], [
+        label("TimerStart", "Starting in: 5s", 60, sz=(-60, -20)),
     ], active=False)
-    controls = ui("CF2_Panel", rect((0, 0), (1, 1)), [], [
-        ui("Joystick", rect((0, 0), (0, 0), (190, 190), (260, 260)), [{"type": "TouchJoystick"}]),
-        ui("JumpButton", rect((1, 0), (1, 0), (-170, 170), (170, 170)),
+    controls = ui("CF2_Panel", rect((0, 0), (1, 1)), [SAFE], [
+        ui("Joystick", rect((0, 0), (0, 0), (0, 0), (250, 250), (0, 0)), [{"type": "TouchJoystick"}]),
+        ui("JumpButton", rect((1, 0), (1, 0), (-10, 10), (170, 170), (1, 0)),
            [image([1.0, 0.55, 0.12, 0.9], "Circle", raycast=True), {"type": "TouchButton", "buttonName": "Jump"}],
-           [label("Label", "JUMP", 40)]),
+           [label("Label", "JUMP", 40, sz=(-40, -40))]),
     ])
     flight = ui("CoinFlight", rect((0, 0), (1, 1)), [
         {"type": "UIParticleEffect", "target": "Canvas/CoinBar/CoinIcon", "sprite": "Coin", "color": rgba("#FFD23F"),
          "particleCount": 8, "duration": 0.8}])
     return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
-                                              "referenceResolution": [1280, 720]}],
+                                              "screenMatchMode": "Expand", "referenceResolution": [1280, 720]}],
             "children": [top_bar, coin_bar, lobby, countdown, controls,
-                         end_panel("GameOverPanel", "You Fell!", "#EE2B2B", "HeartEmpty", [0.25, 0.2, 0.5, 0.97],
+                         end_panel("GameOverPanel", "You Fell!", "#EE2B2B", "Heart", "#FF9980", [0.25, 0.2, 0.5, 0.97],
                                    "TotalCoins", "CollectedCoins"),
-                         end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", [0.2, 0.35, 0.7, 0.97],
-                                   "TotalCoins", "CollectedCoins"),
+                         end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", "#FFFFFF", [0.2, 0.35, 0.7, 0.97],
+                                   "TotalCoins", "CollectedCoins", effects=win_bursts()),
                          flight]}
 
 
@@ -148,6 +207,14 @@ def box(name, pos, size, material, tag=None, layer=None, static=True, collider=T
     if children:
         o["children"] = children
     return o
+
+
+def barrier(width):
+    """Holds the contestants on the start platform until the round opens. It is on "NoNav" and
+    carves the navigation mesh while it stands, so the bots' paths stop at it as well."""
+    b = box("Barrier", [0, 1.5, FIRST_ROW_Z - PITCH / 2 - 0.3], [width + 2, 3, 0.3], "CF_Barrier", layer="NoNav")
+    b["components"].append({"type": "NavMeshObstacle", "carving": True})
+    return b
 
 
 def wall(name, pos, size):
@@ -171,8 +238,16 @@ def tiles():
                                        {"type": "CubeColor", "color": col}],
                         "children": [{"name": "Top", "scale": [PITCH - 0.16, 0.5, PITCH - 0.16],
                                       "components": [{"type": "MeshRenderer", "mesh": "Cube",
-                                                      "materials": ["CF_" + col]}]}]})
+                                                      "materials": ["CF_" + col]}]},
+                                     tile_symbol(col)]})
     return out
+
+
+def tile_symbol(col):
+    """The colour's symbol lying on the tile's top face, drawn only."""
+    mat = "CF_SymLight" if col in LIGHT_SYMBOL else "CF_SymDark"
+    return {"name": "Symbol", "position": [0, 0.26, 0], "scale": [PITCH * 0.55, 0.02, PITCH * 0.55],
+            "components": [{"type": "MeshRenderer", "mesh": "Sym" + SYMBOL[col], "materials": [mat]}]}
 
 
 def scene():
@@ -206,21 +281,25 @@ def scene():
         {"name": "Sun", "rotation": [55, -30, 0], "components": [{
             "type": "Light", "intensity": 1.0, "color": rgba("#FFF6E6")}]},
         {"name": "Lighting", "components": [{
-            "type": "RenderSettings", "skyTop": rgba("#3B8CFF"), "skyHorizon": rgba("#BFE6FF"),
-            "skyGround": rgba("#6FB7FF"), "fog": True, "fogColor": rgba("#BFE6FF"), "fogStart": 60, "fogEnd": 160,
+            "type": "RenderSettings", "skyTop": rgba(SKY_TOP), "skyHorizon": rgba(SKY_HORIZON),
+            "skyGround": rgba(SKY_TOP), "fog": True, "fogColor": rgba(SKY_HORIZON), "fogStart": 60, "fogEnd": 160,
             "shadowGroundY": 0}]},
         {"name": "PlayerCamera", "tag": "MainCamera", "position": [0, 10.5, START_Z - 8], "rotation": [45, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 300},
                         {"type": "FollowCamera", "target": "Player", "offset": [0, 10.5, -8.0],
                          "lookOffset": [0, 0, 5], "smoothTime": 0.12}]},
-        {"name": "WinCamera", "tag": "MainCamera", "active": False, "position": [0, 4, END_Z - 4],
+        # Close behind the player looking ahead at the finish arch: the camera-relative controls keep
+        # forward as forward while the win panel is on its way.
+        {"name": "WinCamera", "tag": "MainCamera", "active": False, "position": [0, 3.2, END_Z - 14],
          "components": [{"type": "Camera", "fieldOfView": 50, "farClipPlane": 300},
-                        {"type": "FollowCamera", "target": "Player", "offset": [0, 3.0, 6.0],
-                         "lookOffset": [0, 1.0, 0], "smoothTime": 0.4}]},
+                        {"type": "FollowCamera", "target": "Player", "offset": [0, 3.2, -6.0],
+                         "lookOffset": [0, 1.2, 4.0], "smoothTime": 0.4}]},
         {"name": "FailCamera", "tag": "MainCamera", "active": False, "position": [0, 14, 0],
          "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 300},
                         {"type": "FollowCamera", "target": "Player", "offset": [0, 13, -7],
-                         "lookOffset": [0, -2, 0], "smoothTime": 0.5}]},
+                         "lookOffset": [0, -2, 0], "smoothTime": 0.5},
+                        # The fall jolts the view as the fail camera takes over.
+                        {"type": "CameraShake", "amplitude": 0.45, "duration": 0.7}]},
         {"name": "Player", "tag": "Player", "layer": "Player", "position": [0, 1.0, START_Z],
          "components": [
              {"type": "Rigidbody", "mass": 1, "interpolation": "Interpolate"},
@@ -241,14 +320,16 @@ def scene():
         wall("StartWallRight", [width / 2 + 1.25, 1.5, (START_Z - 7 + FIRST_ROW_Z - PITCH / 2) / 2],
              [0.5, 3, FIRST_ROW_Z - PITCH / 2 - START_Z + 7]),
         wall("StartWallBack", [0, 1.5, START_Z - 7.25], [width + 3, 3, 0.5]),
-        box("Barrier", [0, 1.5, FIRST_ROW_Z - PITCH / 2 - 0.3], [width + 2, 3, 0.3], "CF_Barrier", layer="NoNav"),
+        barrier(width),
         {"name": "Finish", "position": [0, 0, END_Z], "children": [
-            box("FinishPlatform", [0, -0.25, 0.5], [width + 2, 0.5, 13], "CF_Finish"),
+            # Flush with the last row, so that the navigation mesh runs on from the tiles.
+            box("FinishPlatform", [0, -0.25, FIELD_END_Z - END_Z + FINISH_DEPTH / 2], [width + 2, 0.5, FINISH_DEPTH],
+                "CF_Finish"),
             {"name": "EndPoint", "position": [0, 0, 0]},
             box("PillarLeft", [-width / 2 - 0.5, 3, 3], [1, 6, 1], "#FF4F8B", static=True),
             box("PillarRight", [width / 2 + 0.5, 3, 3], [1, 6, 1], "#FF4F8B", static=True),
             box("ArchTop", [0, 6.3, 3], [width + 2, 1.0, 1.0], "#FFE02E", collider=False),
-            box("Checker", [0, 0.02, -5.5], [width + 2, 0.06, 0.6], "#262633", collider=False),
+            box("Checker", [0, 0.02, FIELD_END_Z - END_Z + 0.5], [width + 2, 0.06, 0.6], "#262633", collider=False),
         ]},
         box("KillFloor", [0, -7, (START_Z + END_Z) / 2], [140, 1, 180], "CF_Water", tag="Fail", layer="NoNav"),
     ]
@@ -280,7 +361,8 @@ def matchmaking_screen(wait_time=4, max_players=20):
         lbl("TimeText", "ESTIMATED WAIT TIME %dsec" % wait_time, 28, -330, 40, "#DDE8FF"),
     ])
     return {"name": "Matchmaking", "components": [
-        {"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 10},
+        {"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize", "screenMatchMode": "Expand",
+         "referenceResolution": [1280, 720], "sortingOrder": 10},
         {"type": "FakeConnectingScreen", "connectingText": "Matchmaking/Screen/Card/ConnectingText",
          "waitingForPlayerText": "Matchmaking/Screen/Card/PlayersText",
          "estimatedTimeText": "Matchmaking/Screen/Card/TimeText", "maxPlayers": max_players, "waitTime": wait_time,
@@ -290,10 +372,26 @@ def matchmaking_screen(wait_time=4, max_players=20):
 
 
 def coin():
+    """A gold coin standing on its edge, spinning: a raised rim, an inset face and a star emblem on
+    both sides. The tagged trigger stays still; its Spin child turns."""
+    def disc(name, scale, material, mesh="Cylinder"):
+        return {"name": name, "rotation": [90, 0, 0], "scale": scale,
+                "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [material]}]}
     return {"name": "CFCoin", "children": [{
-        "name": "Visual", "tag": "Coin", "position": [0, 2.6, 0], "scale": [40, 2, 8],
-        "components": [{"type": "MeshRenderer", "mesh": "Sphere", "materials": ["CF_Coin"]},
-                       {"type": "BoxCollider", "isTrigger": True, "size": [1.4, 1.4, 6]}]}]}
+        "name": "Visual", "tag": "Coin", "position": [0, 2.6, 0], "scale": [40, 2, 40],
+        "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.4, 1.4, 1.2]}],
+        "children": [{"name": "Spin", "components": [{"type": "Animation", "clip": "CF_CoinSpin",
+                                                        "playAutomatically": True}],
+                      "children": [disc("Rim", [1.0, 0.09, 1.0], "CF_CoinRim"),
+                                   disc("Face", [0.8, 0.11, 0.8], "CF_Coin"),
+                                   disc("Emblem", [0.46, 0.25, 0.46], "CF_CoinEmblem", mesh="SymStar")]}]}]}
+
+
+def coin_spin():
+    """One turn of the coin about its upright axis every 1.6 seconds."""
+    keys = [[i * 0.4, [0, i * 90, 0]] for i in range(5)]
+    return {"name": "CF_CoinSpin", "length": 1.6, "loop": True,
+            "curves": [{"path": "", "property": "rotation", "interpolation": "linear", "keys": keys}]}
 
 
 def materials():
@@ -302,8 +400,12 @@ def materials():
         "CF_Start": {"color": rgba("#7ED957")},
         "CF_Finish": {"color": rgba("#FFD23F")},
         "CF_Barrier": {"color": rgba("#7FD3FF", 0.45)},
-        "CF_Water": {"color": rgba("#1B4FA8")},
+        "CF_Water": {"color": rgba(SLIME), "texture": "Water"},
+        "CF_SymLight": {"color": rgba(SYMBOL_LIGHT), "unlit": True},
+        "CF_SymDark": {"color": rgba(SYMBOL_DARK), "unlit": True},
         "CF_Coin": {"color": rgba("#FFC61A"), "emission": rgba("#6B4A00")},
+        "CF_CoinRim": {"color": rgba("#E0951A"), "emission": rgba("#4A2E00")},
+        "CF_CoinEmblem": {"color": rgba("#FFE680"), "emission": rgba("#7A5A10")},
     })
     return m
 
@@ -317,6 +419,7 @@ def write(path, doc):
 if __name__ == "__main__":
     write("assets/scenes/color_floor.json", scene())
     write("assets/templates/CFCoin.json", coin())
+    write("assets/animations/CF_CoinSpin.json", coin_spin())
     mats_path = os.path.join(ROOT, "assets/materials.json")
     mats = {}
     if os.path.exists(mats_path):

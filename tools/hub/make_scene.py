@@ -13,6 +13,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from scene_kit import (box, build_table, button, canvas, coin_bar, controls, icon_button, label, merge_build_entry,  # noqa: E402
                        merge_materials, player, rect, rgba, sky, sounds, ui, wall, world_label, write, image, call)
+import menu_panels  # noqa: E402
 
 # The five mini-games behind the portals: build index, name on the sign, signature colour.
 GAMES = [
@@ -127,6 +128,24 @@ def decorations():
     return out
 
 
+SHOP_POS = (-19.0, 1.5, -2.0)
+
+
+def shop_booth():
+    """The shop's stall around its trigger volume: a counter, an awning and a sign."""
+    x, _, z = SHOP_POS
+    return {"name": "ShopBooth", "position": [x, 0, z + 2.6], "children": [
+        box("Counter", [0, 0.6, 0], [3.6, 1.2, 1.0], "HUB_Stone"),
+        box("PostLeft", [-1.7, 1.6, 0], [0.2, 3.2, 0.2], "HUB_Trunk", collider=False),
+        box("PostRight", [1.7, 1.6, 0], [0.2, 3.2, 0.2], "HUB_Trunk", collider=False),
+        box("Awning", [0, 3.3, -0.4], [4.0, 0.3, 2.0], "HUB_B2", collider=False),
+        world_label("Sign", "SHOP", [0, 4.2, 0], height=0.8, color="#FFE02E"),
+        {"name": "Mannequin", "position": [0, 1.2, 0], "rotation": [0, 180, 0], "components": [
+            {"type": "Animator", "controller": "Bot"},
+            {"type": "CharacterRenderer", "skin": 5, "number": -1, "size": 0.6}]},
+    ]}
+
+
 def hud():
     top_left = ui("TopLeft", rect((0, 1), (0, 1), (20, -20), (84, 84), (0, 1)), [], [
         icon_button("HomeButton", "#9B3DF2", "Home", (0, 0), 84,
@@ -137,7 +156,7 @@ def hud():
     hint = ui("Hint", rect((0.5, 1), (0.5, 1), (0, -124), (520, 60), (0.5, 1)), [image([0.18, 0.2, 0.45, 0.85], "Pill")], [
         label("Text", "Walk into a portal to play!", 30, color="#FFFFFF"),
     ])
-    return canvas([hint, top_left, coin_bar("0"), controls()])
+    return canvas([hint, top_left, coin_bar("0"), menu_panels.panel_buttons("right", -104), controls()])
 
 
 def scene():
@@ -173,6 +192,12 @@ def scene():
     objects.append({"name": "Portals", "children": [portal(i, n, c, i in built) for i, n, c in GAMES]})
     objects += decorations()
     objects.append(hud())
+    # The shop booth by the square's west side: walking in opens the shop.
+    objects += menu_panels.panels()
+    objects.append(menu_panels.shop_canvas())
+    objects += menu_panels.shop_stage((70, 0, 0))
+    objects.append(menu_panels.shop_trigger("PlayerCamera", "Player", "Canvas", pos=SHOP_POS, size=(3, 3, 3)))
+    objects.append(shop_booth())
     return {"name": "Lobby", "objects": objects}
 
 
@@ -223,6 +248,7 @@ def materials():
 
 if __name__ == "__main__":
     merge_materials(materials())
+    merge_materials(menu_panels.materials())
     for n in range(len(BOT_SKINS)):
         write("assets/templates/HUBBot%d.json" % (n + 1), bot(n))
     merge_build_entry(1, "Lobby", "hub.json")

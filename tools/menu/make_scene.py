@@ -14,7 +14,8 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from scene_kit import (box, build_table, button, call, canvas, coin_bar, icon_button, image, label,  # noqa: E402
-                       merge_build_entry, merge_materials, rect, rgba, sky, sounds, ui, write)
+                       merge_build_entry, merge_materials, rect, rgba, skin_models, sky, sounds, ui, write)
+import menu_panels  # noqa: E402
 
 GAMES = [
     (2, "COLORED FLOOR", "#2FCC4A"),
@@ -121,9 +122,16 @@ def hud():
     ])
     exit_button = icon_button("ExitButton", "#EE2B2B", "Close", (20, -20), 84,
                               [call(MENU, "MainMenuManager", "ExitPanel")], (0, 1), (0, 1), (0, 1))
-    return canvas([title, exit_button, coin_bar("0"),
+    return canvas([title, exit_button, coin_bar("0"), menu_panels.panel_buttons("left", -250),
                    ui("Pages", rect((0, 0), (1, 1)), [], [home_page(), games_page()]),
-                   tab_bar(), loading_panel()])
+                   tab_bar()] + [loading_panel()])
+
+
+def hero():
+    """The player's character on the podium, wearing the stored skin."""
+    skins, selector = skin_models("Hero", foot_offset=0.0)
+    return {"name": "Hero", "position": [0, 0.6, 0], "rotation": [0, 180, 0], "components": [
+        {"type": "Animator", "controller": "Bot"}, selector], "children": skins}
 
 
 def stage():
@@ -132,9 +140,7 @@ def stage():
         box("Floor", [0, -0.5, 0], [60, 1, 60], "MENU_Floor"),
         box("Podium", [0, 0.3, 0], [3.2, 0.6, 3.2], "MENU_Podium", mesh="Cylinder", children=[
             box("Rim", [0, 0.52, 0], [1.06, 0.06, 1.06], "MENU_Rim", collider=False, mesh="Cylinder")]),
-        {"name": "Hero", "position": [0, 0.6, 0], "rotation": [0, 180, 0], "components": [
-            {"type": "Animator", "controller": "Bot"},
-            {"type": "CharacterRenderer", "skin": 0, "number": 1}]},
+        hero(),
         # A big coin beside the hero: gold, with a shine in the coin material the menu whitens.
         box("Coin", [2.3, 1.9, 0.4], [0.9, 0.12, 0.9], "MENU_CoinGold", collider=False, mesh="Cylinder",
             rotation=[90, 20, 0], children=[
@@ -173,6 +179,11 @@ def scene():
                     "components": [{"type": "Camera", "fieldOfView": 50, "farClipPlane": 200}]})
     objects += stage()
     objects.append(hud())
+    # The shop: its own canvas, the preview stage away from the menu's view, and its opener.
+    objects += menu_panels.panels()
+    objects.append(menu_panels.shop_canvas())
+    objects += menu_panels.shop_stage((40, 0, 0))
+    objects.append(menu_panels.shop_trigger("MenuCamera", "Hero", "Canvas"))
     return {"name": "MainMenu", "objects": objects}
 
 
@@ -192,5 +203,8 @@ def materials():
 
 if __name__ == "__main__":
     merge_materials(materials())
+    merge_materials(menu_panels.materials())
+    for name, clip in menu_panels.clips().items():
+        write("assets/animations/%s.json" % name, clip)
     merge_build_entry(0, "MainMenu", "menu.json")
     write("assets/scenes/menu.json", scene())
