@@ -1,7 +1,11 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+
+#include "platform/engine/JsonFile.h"
+#include "platform/math/DateTime.h"
 
 namespace bf {
 
@@ -14,12 +18,19 @@ bool toUnsigned(const std::string& s, uint64_t& v) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
+// A finite real number written out in full ("nan", "inf" and overflowing numbers are refused).
 bool toReal(const std::string& s, double& v) {
     if (s.empty()) return false;
     char* end = nullptr;
     v = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size();
+    return end == s.c_str() + s.size() && std::isfinite(v);
 }
+
+// The longest run the harness takes: a week of game time.
+constexpr double kMaxRunSeconds = 7 * 24 * 3600.0;
+// The shortest fixed frame time: a tenth of a millisecond.
+constexpr double kMinFrameTime = 1e-4;
+
 // "WIDTHxHEIGHT", within what a window can be.
 bool toSize(const std::string& v, int& width, int& height) {
     size_t x = v.find('x');
@@ -70,7 +81,9 @@ Starts the game in a window, or with --headless as the harness for tests, benchm
   --version                print the version and stop
   --help                   this text
 
-Exit status: 0 after a clean run, 2 for a bad option, file or value.
+Exit status: 0 after a clean run; 2 for a bad option, file or value, or a data folder already in use
+by another copy of the game (nothing runs); 1 when a file asked for (--dump-state, --screenshot)
+could not be written at the end.
 )";
 }
 
@@ -92,9 +105,18 @@ bool parseOverride(const std::string& text, SettingOverride& out, std::string& e
     }
     out.component = target.substr(0, dot);
     out.field = target.substr(dot + 1);
-    nlohmann::json j = nlohmann::json::parse(value, nullptr, false);
-    // Anything that is not JSON is taken as a string: an object path or a plain word.
-    out.value = j.is_discarded() ? nlohmann::json(value) : j;
+    // Anything that is not JSON is taken as a string: an object path or a plain word. A value that is
+    // JSON but out of range (1e999) or nested too deeply is refused rather than taken as a word.
+    nlohmann::json j;
+    std::string why;
+    if (parseJsonText(value, "--set " + left, j, why)) {
+        out.value = std::move(j);
+    } else if (why.find("number out of range") != std::string::npos || why.find("nested deeper") != std::string::npos) {
+        error = why;
+        return false;
+    } else {
+        out.value = nlohmann::json(value);
+    }
     return true;
 }
 
@@ -139,8 +161,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--dt") {
             double d;
             if (!need(i, a, v)) return false;
-            if (!toReal(v, d) || d <= 0 || d > 1) {
-                error = "--dt: expected seconds between 0 and 1, got \"" + v + "\"";
+            if (!toReal(v, d) || d < kMinFrameTime || d > 1) {
+                error = "--dt: expected seconds from 0.0001 to 1, got \"" + v + "\"";
                 return false;
             }
             o.dt = static_cast<float>(d);
@@ -155,15 +177,23 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--seconds") {
             double d;
             if (!need(i, a, v)) return false;
-            if (!toReal(v, d) || d < 0) {
-                error = "--seconds: not a duration: \"" + v + "\"";
+            if (!toReal(v, d) || d < 0 || d > kMaxRunSeconds) {
+                error = "--seconds: expected seconds from 0 to 604800, got \"" + v + "\"";
                 return false;
             }
             o.seconds = d;
         } else if (a == "--data-dir") {
             if (!need(i, a, o.dataDir)) return false;
+            if (o.dataDir.empty()) {
+                error = "--data-dir: the folder must not be empty";
+                return false;
+            }
         } else if (a == "--now") {
             if (!need(i, a, o.now)) return false;
+            if (!DateTime::parse(o.now)) {
+                error = "--now: not an ISO-8601 date and time: \"" + o.now + "\"";
+                return false;
+            }
         } else if (a == "--set") {
             if (!need(i, a, v)) return false;
             SettingOverride s;
@@ -173,10 +203,18 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!need(i, a, o.logFile)) return false;
         } else if (a == "--dump-state") {
             if (!need(i, a, o.dumpState)) return false;
+            if (o.dumpState.empty()) {
+                error = "--dump-state: the file name must not be empty";
+                return false;
+            }
         } else if (a == "--input-script") {
             if (!need(i, a, o.inputScript)) return false;
         } else if (a == "--screenshot") {
             if (!need(i, a, o.screenshot)) return false;
+            if (o.screenshot.empty()) {
+                error = "--screenshot: the file name must not be empty";
+                return false;
+            }
         } else if (a == "--hash-at") {
             if (!need(i, a, v)) return false;
             o.hashAt.clear();
@@ -196,7 +234,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--screenshot-at") {
             double d;
             if (!need(i, a, v)) return false;
-            if (!toReal(v, d) || d < 0) {
+            if (!toReal(v, d) || d < 0 || d > kMaxRunSeconds) {
                 error = "--screenshot-at: not a time: \"" + v + "\"";
                 return false;
             }
@@ -230,6 +268,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             error = "unknown option \"" + a + "\" (see --help)";
             return false;
         }
+    }
+    if (o.headless && (!o.screenshot.empty() || o.screenshotAt)) {
+        error = "--screenshot needs the window; it cannot be used with --headless";
+        return false;
     }
     if (o.scene && !o.sceneFile.empty()) {
         error = "--scene and --scene-file cannot both be given";

@@ -15,13 +15,42 @@
 #include "platform/engine/Log.h"
 #include "platform/math/DateTime.h"
 #include "platform/services/WindowLoop.h"
+#include "platform/storage/DataFolderLock.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/UiScreen.h"
 #include "platform/ui/Ui.h"
 
+#include <unistd.h>
+
 namespace bf {
 
 namespace {
+
+// Whether a file can be written at path: an existing file that is writable, or a new one in a
+// writable folder. False with a message otherwise.
+bool checkWritable(const std::string& option, const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p(path);
+    if (fs::exists(p, ec)) {
+        if (fs::is_directory(p, ec)) {
+            error = option + ": \"" + path + "\" is a folder";
+            return false;
+        }
+        if (::access(path.c_str(), W_OK) != 0) {
+            error = option + ": cannot write \"" + path + "\"";
+            return false;
+        }
+        return true;
+    }
+    const fs::path parent = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+    if (!fs::is_directory(parent, ec) || ::access(parent.c_str(), W_OK | X_OK) != 0) {
+        error = option + ": cannot write \"" + path + "\" (its folder is missing or read-only)";
+        return false;
+    }
+    return true;
+}
+
 // FNV-1a over every object's path and the bits of its world position, rotation and scale, in the
 // engine's object order: equal for two runs exactly when every transform is bit for bit the same.
 std::string transformHash(const Engine& engine) {
@@ -44,6 +73,7 @@ std::string transformHash(const Engine& engine) {
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
     return text;
 }
+
 }  // namespace
 
 Runtime::Runtime(Options options) : options_(std::move(options)) {}
@@ -54,6 +84,7 @@ Runtime::~Runtime() {
     window_.reset();
     device_.reset();
     store_.reset();
+    lock_.reset();
     Log::closeFile();
 }
 
@@ -79,6 +110,8 @@ std::string Runtime::resolveAssetsDir() const {
 }
 
 bool Runtime::setUp(std::string& error) {
+    if (!options_.dumpState.empty() && !checkWritable("--dump-state", options_.dumpState, error)) return false;
+    if (!options_.screenshot.empty() && !checkWritable("--screenshot", options_.screenshot, error)) return false;
     if (!options_.logFile.empty() && !Log::openFile(options_.logFile)) {
         error = "--log-file: cannot write \"" + options_.logFile + "\"";
         return false;
@@ -108,8 +141,15 @@ bool Runtime::setUp(std::string& error) {
     std::string dataDir = options_.dataDir.empty() ? KeyValueStore::defaultDataDir() : options_.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
+    if (!std::filesystem::is_directory(dataDir, ec)) {
+        error = "--data-dir: cannot create the folder \"" + dataDir + "\"";
+        return false;
+    }
+    // One copy of the game per data folder: a second one would overwrite the first one's progress.
+    lock_ = std::make_unique<DataFolderLock>();
+    if (!lock_->acquire(dataDir, error)) return false;
     store_ = std::make_unique<KeyValueStore>();
-    if (!store_->open(KeyValueStore::pathIn(dataDir))) {
+    if (!store_->open(KeyValueStore::pathIn(dataDir)) && !store_->isReadOnly()) {
         Log::error("Stored progress cannot be opened in \"" + dataDir + "\"; progress will not be kept");
     }
 
@@ -118,6 +158,10 @@ bool Runtime::setUp(std::string& error) {
     cfg.seed = options_.seed;
     cfg.overrides = options_.overrides;
     engine_ = std::make_unique<Engine>(cfg);
+    if (!engine_->buildTableError().empty()) {
+        error = engine_->buildTableError();
+        return false;
+    }
     engine_->setService<KeyValueStore>(store_.get());
     engine_->setService<Device>(device_.get());
 
@@ -130,7 +174,7 @@ bool Runtime::setUp(std::string& error) {
     // Every --set must name a known component and setting; each scene then applies it.
     for (const auto& o : options_.overrides) {
         std::string why;
-        if (!validateOverride(o, why)) {
+        if (!validateOverride(*engine_, o, why)) {
             error = why;
             return false;
         }
@@ -199,8 +243,9 @@ void Runtime::checkLayout() {
     }
 }
 
-void Runtime::finish() {
+bool Runtime::finish() {
     engine_->applicationQuit();
+    bool ok = true;
     if (store_->isOpen()) store_->save();
     if (!options_.dumpState.empty()) {
         nlohmann::json dump = engine_->dumpState();
@@ -211,9 +256,22 @@ void Runtime::finish() {
         if (!options_.checkLayout.empty()) dump["layoutProblems"] = layoutProblems_;
         dump["assetsDir"] = engine_->config().assetsDir;
         std::ofstream out(options_.dumpState);
-        if (!out) Log::error("--dump-state: cannot write \"" + options_.dumpState + "\"");
-        else out << dump.dump(2) << "\n";
+        if (out) {
+            out << dump.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+            out.close();
+        }
+        if (!out) {
+            Log::error("--dump-state: cannot write \"" + options_.dumpState + "\"");
+            ok = false;
+        }
     }
+    if (!options_.screenshot.empty()) {
+        if (!window_ || window_->screenshotsWritten() == 0) {
+            Log::error("--screenshot: no screenshot was written to \"" + options_.screenshot + "\"");
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 int Runtime::run() {
@@ -224,8 +282,7 @@ int Runtime::run() {
     }
     if (window_) window_->run();
     else runHeadless();
-    finish();
-    return 0;
+    return finish() ? 0 : 1;
 }
 
 }  // namespace bf

@@ -12,6 +12,7 @@ class Engine;
 class KeyValueStore;
 class Device;
 class WindowLoop;
+class DataFolderLock;
 
 /// Sets up the engine and its services from the command line, runs the frame loop, and reports.
 class Runtime {
@@ -26,10 +27,12 @@ private:
     bool setUp(std::string& error);
     bool loadStartScene(std::string& error);
     void runHeadless();
-    void finish();
+    /// Quits and writes what was asked for; false when a file could not be written.
+    bool finish();
     std::string resolveAssetsDir() const;
 
     Options options_;
+    std::unique_ptr<DataFolderLock> lock_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<Engine> engine_;

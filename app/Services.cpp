@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Reflect.h"
 #include "platform/engine/TypeInfo.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/storage/KeyValueStore.h"
@@ -22,19 +23,35 @@ bool installServices(Engine& engine, const ServiceSetup& setup, std::string& err
         platform.ads = setup.options->ads;
         platform.inputScript = setup.options->inputScript;
     }
+    platform.silentClips = setup.silentClips;
     if (!installPlatformServices(engine, platform, error)) return false;
     if (setup.options && setup.options->autoplay) engine.addSystem(std::make_unique<Autopilot>());
     return true;
 }
 
-bool validateOverride(const SettingOverride& o, std::string& error) {
+bool validateOverride(Engine& engine, const SettingOverride& o, std::string& error) {
     const TypeInfo* t = TypeRegistry::instance().find(o.component);
     if (!t) {
         error = "--set: unknown component \"" + o.component + "\"";
         return false;
     }
-    if (!t->field(o.field)) {
+    const FieldInfo* field = t->field(o.field);
+    if (!field) {
         error = "--set: " + o.component + " has no setting \"" + o.field + "\"";
+        return false;
+    }
+    // Read the value into a detached instance: that checks its type and range without touching a
+    // scene. Object paths are left for each scene to resolve.
+    std::unique_ptr<Component> scratch = t->create();
+    LoadContext ctx;
+    ctx.file = "--set";
+    ctx.deferReferences = true;
+    ctx.findObject = [](const std::string&) -> GameObject* { return nullptr; };
+    ctx.findTemplate = [&engine](const std::string& n) { return engine.findTemplate(n); };
+    ctx.push((o.objectPath.empty() ? "" : o.objectPath + ":") + o.component + "." + o.field);
+    field->read(scratch.get(), o.value, ctx);
+    if (!ctx.errors.empty()) {
+        error = ctx.errors.front();
         return false;
     }
     return true;

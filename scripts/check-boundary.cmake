@@ -7,7 +7,8 @@ endif()
 
 set(game_folders core minigames menus ads analytics scene_utils app)
 
-# The C++ standard library (and the C headers it carries over) and the scene data's JSON type.
+# The C++ standard library (and the C headers it carries over), the operating system's own POSIX
+# headers, and the scene data's JSON type.
 set(allowed_system
   algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv chrono cinttypes
   climits clocale cmath codecvt compare complex concepts condition_variable coroutine csetjmp csignal cstdarg
@@ -17,6 +18,7 @@ set(allowed_system
   random ranges ratio regex scoped_allocator semaphore set shared_mutex source_location span sstream stack
   stdexcept stop_token streambuf string string_view syncstream system_error thread tuple type_traits typeindex
   typeinfo unordered_map unordered_set utility valarray variant vector version
+  unistd.h fcntl.h signal.h poll.h sys/types.h sys/stat.h sys/wait.h sys/file.h sys/time.h
   nlohmann/json.hpp nlohmann/json_fwd.hpp)
 
 set(own_prefixes "core/" "minigames/" "menus/" "ads/" "analytics/" "scene_utils/" "app/" "platform/")

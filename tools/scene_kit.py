@@ -86,19 +86,20 @@ def icon_button(name, color, icon, pos, size, calls, amin, amax, pivot=(0.5, 0.5
               [image(color, "Circle", raycast=True), {"type": "Button", "onClick": calls}], children)
 
 
-def coin_bar(text_value="0", pos=(-20, -20)):
-    """The coin count in the top-right corner; its label is <name>/CoinText."""
-    return ui("CoinBar", rect((1, 1), (1, 1), pos, (240, 84), (1, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill")], [
+def coin_bar(text_value="0", pos=(0, 0)):
+    """The coin count in the top-right corner (inside the safe margin); its label is <name>/CoinText."""
+    return ui("CoinBar", rect((1, 1), (1, 1), pos, (240, 84), (1, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill"), SAFE], [
         ui("CoinIcon", rect((0, 0.5), (0, 0.5), (44, 0), (58, 58)), [image("#FFD23F", "Coin")]),
-        label("CoinText", text_value, 40, pos=(28, 0)),
+        # Right of the icon; a longer value ("Coins: 120") shrinks to fit.
+        label("CoinText", text_value, 40, pos=(40, 0), sz=(-96, 0)),
     ])
 
 
 def controls():
     """The on-screen joystick and jump button."""
-    return ui("Controls", rect((0, 0), (1, 1)), [], [
-        ui("Joystick", rect((0, 0), (0, 0), (190, 190), (260, 260)), [{"type": "TouchJoystick"}]),
-        ui("JumpButton", rect((1, 0), (1, 0), (-170, 170), (170, 170)),
+    return ui("Controls", rect((0, 0), (1, 1)), [SAFE], [
+        ui("Joystick", rect((0, 0), (0, 0), (150, 150), (260, 260)), [{"type": "TouchJoystick"}]),
+        ui("JumpButton", rect((1, 0), (1, 0), (-110, 110), (170, 170)),
            [image([1.0, 0.55, 0.12, 0.9], "Circle", raycast=True), {"type": "TouchButton", "buttonName": "Jump"}],
            [label("Label", "JUMP", 40)]),
     ])
@@ -252,3 +253,18 @@ def matchmaking_screen(wait_time=4, max_players=20):
          "connectingPanel": "Matchmaking"}],
         "children": [ui("Screen", rect((0, 0), (1, 1)), [image([0.08, 0.12, 0.32, 0.96], "Square", raycast=True)],
                         [card])]}
+
+
+def wearing_stored_skin(character, path=None):
+    """The same character, drawn in the stored skin: its own CharacterRenderer becomes one child per
+    skin (with the renderer's settings) and a PlayerSelector shows the stored one. `path` is the
+    character's object path (default: its name, for a root object)."""
+    comps = character["components"]
+    own = next((c for c in comps if c.get("type") == "CharacterRenderer"), None)
+    foot = own.get("footOffset", 1.0) if own else 1.0
+    number = own.get("number", 1) if own else 1
+    skins, selector = skin_models(path or character["name"], foot_offset=foot, number=number)
+    out = dict(character)
+    out["components"] = [c if c is not own else selector for c in comps]
+    out["children"] = list(character.get("children", [])) + skins
+    return out

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/engine/JsonFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Reflect.h"
@@ -60,29 +61,33 @@ void Engine::sortSystems() {
 
 void Engine::loadBuildTable() {
     buildScenes_.clear();
+    buildTableError_.clear();
     std::filesystem::path p = std::filesystem::path(config_.assetsDir) / "scenes" / "build.json";
-    std::ifstream in(p);
-    if (!in) return;
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.contains("scenes") || !j["scenes"].is_array()) {
-        Log::error(p.string() + ": malformed build table");
-        return;
-    }
+    std::error_code ec;
+    if (!std::filesystem::exists(p, ec)) return;
+    nlohmann::json j;
+    std::string error;
+    auto fail = [this](const std::string& message) {
+        buildTableError_ = message;
+        Log::error(message);
+        buildScenes_.clear();
+    };
+    if (!readJsonFile(p.string(), j, error)) return fail(error);
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+        return fail(p.string() + ": malformed build table: expected {\"scenes\": [...]}");
     for (size_t i = 0; i < j["scenes"].size(); ++i) {
         const auto& e = j["scenes"][i];
-        if (!e.is_object() || !e.contains("index") || !e["index"].is_number_integer() || !e.contains("file") ||
-            !e["file"].is_string()) {
-            Log::error(p.string() + ": scenes[" + std::to_string(i) + "]: needs an integer index and a file");
-            continue;
-        }
+        std::string where = p.string() + ": scenes[" + std::to_string(i) + "]: ";
+        if (!e.is_object() || !e.contains("index") || !e["index"].is_number_unsigned() ||
+            e["index"].get<uint64_t>() > 1000 || !e.contains("file") || !e["file"].is_string() ||
+            e["file"].get<std::string>().empty() || (e.contains("name") && !e["name"].is_string()))
+            return fail(where + "needs an index from 0 to 1000, a file and an optional name");
         SceneEntry s;
-        s.buildIndex = e["index"].get<int>();
+        s.buildIndex = static_cast<int>(e["index"].get<uint64_t>());
         s.file = e["file"].get<std::string>();
         const std::string place = p.string() + ": scenes[" + std::to_string(i) + "]";
-        if (e.contains("name") && (!e["name"].is_string() || e["name"].get<std::string>().empty())) {
-            Log::error(place + ": name must be a non-empty string");
-            continue;
-        }
+        if (e.contains("name") && e["name"].get<std::string>().empty())
+            return fail(place + ": name must be a non-empty string");
         // One name for the scene: the table's, which is also the one its file gives itself.
         const std::string own = sceneNameInFile((p.parent_path() / s.file).string());
         s.name = e.contains("name") ? e["name"].get<std::string>()
@@ -93,8 +98,11 @@ void Engine::loadBuildTable() {
         bool clash = false;
         for (const auto& other : buildScenes_)
             if (other.buildIndex == s.buildIndex || other.name == s.name) {
-                Log::error(place + ": build index " + std::to_string(s.buildIndex) + " or name \"" + s.name +
-                           "\" is already in the table; the entry is left out");
+                // The engine goes on without the entry; the harness refuses such a table.
+                const std::string message = place + ": build index " + std::to_string(s.buildIndex) + " or name \"" +
+                                            s.name + "\" is already in the table; the entry is left out";
+                Log::error(message);
+                if (buildTableError_.empty()) buildTableError_ = message;
                 clash = true;
                 break;
             }

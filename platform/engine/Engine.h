@@ -165,6 +165,9 @@ public:
     const std::vector<SceneEntry>& buildScenes() const { return buildScenes_; }
     /// The lowest build index present in the table, or -1.
     int lowestBuildIndex() const;
+    /// Why the build table could not be read whole (empty when it was, or when there is none); a
+    /// malformed table is dropped, an entry that repeats an index or a name is left out.
+    const std::string& buildTableError() const { return buildTableError_; }
     /// The scene file path for a build index, or empty.
     std::string sceneFile(int buildIndex) const;
     /// Number of scene loads completed.
@@ -304,6 +307,7 @@ private:
     std::optional<LoadRequest> pendingLoad_;
     std::unordered_map<std::string, GameObject*> templates_;
     std::vector<SceneEntry> buildScenes_;
+    std::string buildTableError_;
     std::string layerNames_[32];
 
     int activeSceneIndex_ = -1;

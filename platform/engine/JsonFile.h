@@ -9,8 +9,15 @@
 
 namespace bf {
 
+/// Deepest nesting of arrays and objects a data file may have.
+constexpr int kMaxJsonDepth = 1000;
+
+/// Parses JSON text; false with a message naming the text (name) and the line and column of a syntax
+/// error, a number beyond the range of a double, or nesting deeper than kMaxJsonDepth. Never throws.
+bool parseJsonText(const std::string& text, const std::string& name, nlohmann::json& out, std::string& error);
+
 /// Reads and parses a JSON data file; false with a message naming the file (and the byte of a
-/// syntax error) when it is missing, unreadable or malformed.
+/// syntax error) when it is missing, unreadable or malformed (see parseJsonText). Never throws.
 bool readJsonFile(const std::string& path, nlohmann::json& out, std::string& error);
 
 /// Loads an asset of class T from its JSON file through T::fromJson(json, LoadContext&, name),

@@ -9,6 +9,49 @@ namespace bf {
 using nlohmann::json;
 
 namespace {
+// A JSON number as a finite float, or an error at the current place.
+bool finiteFloat(const json& j, float& out, LoadContext& ctx) {
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+        ctx.error("number out of range: " + j.dump());
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+}
+
+// A JSON number that is a whole number within [lo, hi], or an error at the current place.
+bool wholeNumber(const json& j, int64_t lo, int64_t hi, int64_t& out, LoadContext& ctx) {
+    if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(hi)) {
+            ctx.error("integer out of range: " + j.dump());
+            return false;
+        }
+        out = static_cast<int64_t>(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        out = j.get<int64_t>();
+    } else if (j.is_number_float() && std::isfinite(j.get<double>()) && std::floor(j.get<double>()) == j.get<double>()) {
+        const double d = j.get<double>();
+        // 2^63 is exactly representable; anything at or beyond it does not fit.
+        if (d < -9223372036854775808.0 || d >= 9223372036854775808.0) {
+            ctx.error("integer out of range: " + j.dump());
+            return false;
+        }
+        out = static_cast<int64_t>(d);
+    } else {
+        ctx.error("expected an integer");
+        return false;
+    }
+    if (out < lo || out > hi) {
+        ctx.error("integer out of range: " + j.dump());
+        return false;
+    }
+    return true;
+}
+
 bool readFloats(const json& j, float* out, size_t n, LoadContext& ctx, const char* what) {
     if (!j.is_array() || j.size() != n) {
         ctx.error(std::string("expected ") + what);
@@ -19,7 +62,10 @@ bool readFloats(const json& j, float* out, size_t n, LoadContext& ctx, const cha
             ctx.error(std::string("expected ") + what);
             return false;
         }
-        out[i] = j[i].get<float>();
+        ctx.push("[" + std::to_string(i) + "]");
+        const bool ok = finiteFloat(j[i], out[i], ctx);
+        ctx.pop();
+        if (!ok) return false;
     }
     return true;
 }
@@ -34,33 +80,28 @@ int hexDigit(char c) {
 
 void Codec<bool>::read(const json& j, bool& v, LoadContext& ctx) {
     if (j.is_boolean()) v = j.get<bool>();
-    else if (j.is_number_integer()) v = j.get<int>() != 0;
+    else if (j.is_number_integer()) v = j.get<int64_t>() != 0;
     else ctx.error("expected true or false");
 }
 json Codec<bool>::write(const bool& v, DumpContext&) { return v; }
 
 void Codec<int>::read(const json& j, int& v, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        auto x = j.get<int64_t>();
-        if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max()) ctx.error("integer out of range");
-        else v = static_cast<int>(x);
-    } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
-        v = static_cast<int>(j.get<double>());
-    } else {
-        ctx.error("expected an integer");
-    }
+    int64_t x = 0;
+    if (wholeNumber(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), x, ctx))
+        v = static_cast<int>(x);
 }
 json Codec<int>::write(const int& v, DumpContext&) { return v; }
 
 void Codec<int64_t>::read(const json& j, int64_t& v, LoadContext& ctx) {
-    if (j.is_number_integer()) v = j.get<int64_t>();
-    else ctx.error("expected an integer");
+    int64_t x = 0;
+    if (wholeNumber(j, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), x, ctx)) v = x;
 }
 json Codec<int64_t>::write(const int64_t& v, DumpContext&) { return v; }
 
 void Codec<float>::read(const json& j, float& v, LoadContext& ctx) {
-    if (j.is_number()) v = j.get<float>();
-    else ctx.error("expected a number");
+    float f = 0.0f;
+    if (!j.is_number()) ctx.error("expected a number");
+    else if (finiteFloat(j, f, ctx)) v = f;
 }
 json Codec<float>::write(const float& v, DumpContext&) {
     if (!std::isfinite(v)) return v > 0 ? "Infinity" : (v < 0 ? "-Infinity" : "NaN");
@@ -68,8 +109,9 @@ json Codec<float>::write(const float& v, DumpContext&) {
 }
 
 void Codec<double>::read(const json& j, double& v, LoadContext& ctx) {
-    if (j.is_number()) v = j.get<double>();
-    else ctx.error("expected a number");
+    if (!j.is_number()) ctx.error("expected a number");
+    else if (!std::isfinite(j.get<double>())) ctx.error("number out of range: " + j.dump());
+    else v = j.get<double>();
 }
 json Codec<double>::write(const double& v, DumpContext&) { return v; }
 
@@ -96,7 +138,11 @@ void Codec<Quaternion>::read(const json& j, Quaternion& v, LoadContext& ctx) {
     // Three numbers are Euler degrees; four are a quaternion (x, y, z, w).
     if (j.is_array() && j.size() == 4) {
         float f[4];
-        if (readFloats(j, f, 4, ctx, "[x, y, z, w]")) v = Quaternion{f[0], f[1], f[2], f[3]}.normalized();
+        if (!readFloats(j, f, 4, ctx, "[x, y, z, w]")) return;
+        Quaternion q{f[0], f[1], f[2], f[3]};
+        const double len = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
+        if (!(len > 1e-6)) ctx.error("a rotation quaternion must not be zero");
+        else v = Quaternion{float(q.x / len), float(q.y / len), float(q.z / len), float(q.w / len)};
         return;
     }
     float f[3];

@@ -80,8 +80,10 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
                     return;
                 }
             ctx.error("unknown value \"" + j.get<std::string>() + "\"");
+        } else if (j.is_number_unsigned() && j.get<uint64_t>() < names.size()) {
+            v = static_cast<E>(j.get<uint64_t>());
         } else if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
+            ctx.error("value out of range: " + j.dump() + " (0 to " + std::to_string(names.size() - 1) + ")");
         } else {
             ctx.error("expected a name or a number");
         }

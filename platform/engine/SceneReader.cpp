@@ -112,7 +112,7 @@ void SceneReader::readComponents(const json& list, GameObject* go, bool fromTemp
 }
 
 GameObject* SceneReader::buildObject(const json& j, Transform* parent, LoadContext& ctx, bool asTemplate,
-                                     std::vector<GameObject*>& built) {
+                                     std::vector<GameObject*>& built, int depth) {
     if (!j.is_object()) {
         ctx.error("an object entry must be a JSON object");
         return nullptr;
@@ -178,8 +178,8 @@ GameObject* SceneReader::buildObject(const json& j, Transform* parent, LoadConte
             int n = engine_.nameToLayer(l.get<std::string>());
             if (n < 0) ctx.error("unknown layer \"" + l.get<std::string>() + "\"");
             else go->layer_ = n;
-        } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) {
-            go->layer_ = l.get<int>();
+        } else if (l.is_number_unsigned() && l.get<uint64_t>() < 32) {
+            go->layer_ = static_cast<int>(l.get<uint64_t>());
         } else {
             ctx.error("layer must be a layer name or a number from 0 to 31");
         }
@@ -201,8 +201,13 @@ GameObject* SceneReader::buildObject(const json& j, Transform* parent, LoadConte
     if (j.contains("scale")) {
         Vector3 v = go->transform_->localScale();
         ctx.push("scale");
-        if (j["scale"].is_number()) v = Vector3::one() * j["scale"].get<float>();
-        else Codec<Vector3>::read(j["scale"], v, ctx);
+        if (j["scale"].is_number()) {
+            float f = v.x;
+            Codec<float>::read(j["scale"], f, ctx);
+            v = Vector3::one() * f;
+        } else {
+            Codec<Vector3>::read(j["scale"], v, ctx);
+        }
         ctx.pop();
         go->transform_->setLocalScale(v);
     }
@@ -211,10 +216,12 @@ GameObject* SceneReader::buildObject(const json& j, Transform* parent, LoadConte
         const json& kids = j["children"];
         if (!kids.is_array()) {
             ctx.error("children must be an array");
+        } else if (!kids.empty() && depth + 1 >= kMaxObjectDepth) {
+            ctx.error("children nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         } else {
             for (size_t i = 0; i < kids.size(); ++i) {
                 ctx.push("children[" + std::to_string(i) + "]");
-                buildObject(kids[i], go->transform_, ctx, asTemplate, built);
+                buildObject(kids[i], go->transform_, ctx, asTemplate, built, depth + 1);
                 ctx.pop();
             }
         }
@@ -233,7 +240,11 @@ bool SceneReader::readSceneJson(const json& doc, const std::string& fileName, st
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "name" && it.key() != "objects" && it.key() != "comment")
             ctx.error("unknown field \"" + it.key() + "\"");
-    sceneName = doc.value("name", std::string("Untitled"));
+    sceneName = "Untitled";
+    if (doc.contains("name")) {
+        if (doc["name"].is_string()) sceneName = doc["name"].get<std::string>();
+        else ctx.error("name: the scene's name must be a string");
+    }
     if (!doc.contains("objects") || !doc["objects"].is_array()) {
         errors_.push_back(fileName + ": a scene needs an \"objects\" array");
         return false;
@@ -249,7 +260,7 @@ bool SceneReader::readSceneJson(const json& doc, const std::string& fileName, st
     const json& objs = doc["objects"];
     for (size_t i = 0; i < objs.size(); ++i) {
         ctx.push("objects[" + std::to_string(i) + "]");
-        if (GameObject* go = buildObject(objs[i], nullptr, ctx, false, built)) roots.push_back(go);
+        if (GameObject* go = buildObject(objs[i], nullptr, ctx, false, built, 0)) roots.push_back(go);
         ctx.pop();
     }
     ctx.resolvePending();
@@ -281,7 +292,7 @@ GameObject* SceneReader::readTemplate(const std::string& path) {
     ctx.findObject = [&root](const std::string& p) -> GameObject* {
         return root ? findInRoots({root}, p) : nullptr;
     };
-    root = buildObject(doc, nullptr, ctx, true, built);
+    root = buildObject(doc, nullptr, ctx, true, built, 0);
     ctx.resolvePending();
     if (!ctx.errors.empty() || !root) {
         errors_.insert(errors_.end(), ctx.errors.begin(), ctx.errors.end());

@@ -14,6 +14,9 @@ class Transform;
 /// Builds scene objects from scene and template files; never throws, collects errors instead.
 class SceneReader {
 public:
+    /// Deepest nesting of objects (a root is at depth 0) a scene or template may have.
+    static constexpr int kMaxObjectDepth = 100;
+
     explicit SceneReader(Engine& engine) : engine_(engine) {}
 
     /// Reads a scene file into new, not yet living root objects; false (and nothing built) on errors.
@@ -30,7 +33,7 @@ public:
 private:
     bool parseFile(const std::string& path, nlohmann::json& out);
     GameObject* buildObject(const nlohmann::json& j, Transform* parent, LoadContext& ctx, bool asTemplate,
-                            std::vector<GameObject*>& built);
+                            std::vector<GameObject*>& built, int depth);
     void readComponents(const nlohmann::json& list, GameObject* go, bool fromTemplate, LoadContext& ctx);
     void discard(std::vector<GameObject*>& built);
 

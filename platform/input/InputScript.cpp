@@ -1,11 +1,52 @@
 #include "platform/input/InputScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/engine/JsonFile.h"
+
 namespace bf {
+
+namespace {
+
+const char* const kAxes[] = {"Horizontal", "Vertical"};
+const char* const kButtons[] = {"Jump"};
+const char* const kNamedKeys[] = {"Space", "Enter", "Escape", "Tab", "Backspace", "Up", "Down", "Left", "Right"};
+
+template <size_t N>
+bool listed(const char* const (&names)[N], const std::string& name) {
+    for (const char* n : names)
+        if (name == n) return true;
+    return false;
+}
+
+template <size_t N>
+std::string quotedList(const char* const (&names)[N]) {
+    std::string out;
+    for (const char* n : names) out += (out.empty() ? "\"" : ", \"") + std::string(n) + "\"";
+    return out;
+}
+
+}  // namespace
+
+bool InputScript::knownAxis(const std::string& name) { return listed(kAxes, name); }
+bool InputScript::knownButton(const std::string& name) { return listed(kButtons, name); }
+
+bool InputScript::knownKey(const std::string& name) {
+    if (name.size() == 1) return (name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9');
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+        int n = 0;
+        for (size_t i = 1; i < name.size(); ++i) {
+            if (name[i] < '0' || name[i] > '9') return false;
+            n = n * 10 + (name[i] - '0');
+        }
+        return name[1] != '0' && n >= 1 && n <= 12;
+    }
+    return listed(kNamedKeys, name);
+}
 
 bool InputScript::load(const std::string& path, std::string& error) {
     std::ifstream in(path);
@@ -21,11 +62,8 @@ bool InputScript::load(const std::string& path, std::string& error) {
 bool InputScript::parse(const std::string& text, const std::string& name, std::string& error) {
     using nlohmann::json;
     events_.clear();
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = name + ": malformed JSON";
-        return false;
-    }
+    json doc;
+    if (!parseJsonText(text, name, doc, error)) return false;
     const json* list = &doc;
     if (doc.is_object()) {
         if (!doc.contains("events") || !doc["events"].is_array()) {
@@ -70,7 +108,7 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::s
                 error = where + "an axis entry needs a numeric \"value\"";
                 return false;
             }
-            ev.value = std::clamp(e["value"].get<float>(), -1.0f, 1.0f);
+            ev.value = static_cast<float>(std::clamp(e["value"].get<double>(), -1.0, 1.0));
         } else if (e.contains("press")) {
             ev.kind = Event::Kind::Press;
             ev.target = str("press");
@@ -91,7 +129,7 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::s
         } else if (e.contains("slider")) {
             ev.kind = Event::Kind::Slider;
             ev.target = str("slider");
-            if (!e.contains("value") || !e["value"].is_number()) {
+            if (!e.contains("value") || !e["value"].is_number() || std::fabs(e["value"].get<double>()) > 1e30) {
                 error = where + "a slider entry needs a numeric \"value\"";
                 return false;
             }
@@ -102,6 +140,19 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::s
         }
         if (ev.target.empty()) {
             error = where + "the target name must be a non-empty string";
+            return false;
+        }
+        if (ev.kind == Event::Kind::Axis && !knownAxis(ev.target)) {
+            error = where + "unknown axis \"" + ev.target + "\" (known: " + quotedList(kAxes) + ")";
+            return false;
+        }
+        if ((ev.kind == Event::Kind::Press || ev.kind == Event::Kind::Hold) && !knownButton(ev.target)) {
+            error = where + "unknown button \"" + ev.target + "\" (known: " + quotedList(kButtons) + ")";
+            return false;
+        }
+        if (ev.kind == Event::Kind::Key && !knownKey(ev.target)) {
+            error = where + "unknown key \"" + ev.target + "\" (known: A to Z, 0 to 9, F1 to F12, " +
+                    quotedList(kNamedKeys) + ")";
             return false;
         }
         events_.push_back(ev);

@@ -26,6 +26,11 @@ public:
     bool parse(const std::string& text, const std::string& name, std::string& error);
 
     const std::vector<Event>& events() const { return events_; }
+
+    /// Names a script may use: the virtual axes, the virtual buttons, and keyboard keys.
+    static bool knownAxis(const std::string& name);
+    static bool knownButton(const std::string& name);
+    static bool knownKey(const std::string& name);
     bool empty() const { return events_.empty(); }
 
 private:

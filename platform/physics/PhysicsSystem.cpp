@@ -15,11 +15,39 @@ PhysicsSystem* g_physics = nullptr;
 
 PhysicsPose worldPose(const Transform* t) { return {t->position(), t->rotation()}; }
 
-template <typename T>
-void compact(std::vector<Handle<T>>& list) {
-    list.erase(std::remove_if(list.begin(), list.end(), [](const Handle<T>& h) { return !h; }), list.end());
-}
 }  // namespace
+
+template <typename T>
+void PhysicsSystem::Roster<T>::add(T* t) {
+    if (auto it = slot.find(t); it != slot.end()) {
+        if (list[it->second].get() == t) return;
+        // A component that went without being removed, at the same address as this one.
+        list[it->second].reset();
+        slot.erase(it);
+        ++dead;
+    }
+    slot[t] = list.size();
+    list.push_back(Handle<T>(t));
+}
+
+template <typename T>
+void PhysicsSystem::Roster<T>::remove(const T* t) {
+    auto it = slot.find(t);
+    if (it == slot.end()) return;
+    list[it->second].reset();
+    slot.erase(it);
+    ++dead;
+    // Compact once half the list is empty: constant time per removal on average.
+    if (dead * 2 <= list.size() || list.size() < 64) return;
+    std::vector<Handle<T>> kept;
+    kept.reserve(list.size() - dead);
+    for (auto& h : list)
+        if (T* p = h.get(); p && slot.count(p)) kept.push_back(h);
+    list.swap(kept);
+    slot.clear();
+    for (size_t i = 0; i < list.size(); ++i) slot[list[i].get()] = i;
+    dead = 0;
+}
 
 PhysicsSystem::PhysicsSystem() { g_physics = this; }
 PhysicsSystem::~PhysicsSystem() {
@@ -34,17 +62,21 @@ Rigidbody* PhysicsSystem::bodyOf(uint64_t userData) {
     return dynamic_cast<Rigidbody*>(Object::resolve(ObjectId::fromPacked(userData)));
 }
 
+void PhysicsSystem::reattachBelow(GameObject* go) {
+    if (!go) return;
+    for (Collider* c : go->getComponentsInChildren<Collider>(true)) toAttach_.push_back(Handle<Collider>(c));
+}
+
 void PhysicsSystem::addBody(Rigidbody* rb) {
-    bodies_.push_back(Handle<Rigidbody>(rb));
-    structureChanged_ = true;
+    bodies_.add(rb);
+    // Only the colliders on this object and below it can change the body that carries them.
+    reattachBelow(rb->gameObject());
 }
 
 void PhysicsSystem::removeBody(Rigidbody* rb) {
     if (world_.isValid(rb->bodyId())) world_.removeBody(rb->bodyId());
-    for (auto& h : bodies_)
-        if (h.get() == rb) h.reset();
-    compact(bodies_);
-    structureChanged_ = true;
+    bodies_.remove(rb);
+    reattachBelow(rb->gameObject());
 }
 
 void PhysicsSystem::addCollider(Collider* c) {
@@ -63,16 +95,14 @@ void PhysicsSystem::addCollider(Collider* c) {
     c->syncedVersion = t->version();
     c->syncedScale = d.scale;
     c->syncedLayer = d.layer;
-    colliders_.push_back(Handle<Collider>(c));
+    colliders_.add(c);
     attach(c);
 }
 
 void PhysicsSystem::removeCollider(Collider* c) {
     endPairsOf(c);
     if (world_.isValid(c->colliderId())) world_.removeCollider(c->colliderId());
-    for (auto& h : colliders_)
-        if (h.get() == c) h.reset();
-    compact(colliders_);
+    colliders_.remove(c);
 }
 
 void PhysicsSystem::attach(Collider* c) {
@@ -90,23 +120,24 @@ void PhysicsSystem::attach(Collider* c) {
         world_.setColliderBody(c->colliderId(), rb->bodyId());
         world_.setColliderLocalPose(c->colliderId(), local.position, local.rotation);
     } else {
+        // On its own, the collider's owner is its own object: no offset from a former body is kept.
         world_.setColliderBody(c->colliderId(), BodyId{});
+        world_.setColliderLocalPose(c->colliderId(), Vector3{}, Quaternion::identity());
         world_.setColliderOwnerPose(c->colliderId(), worldPose(c->transform()));
     }
 }
 
 void PhysicsSystem::sync() {
-    bool structural = structureChanged_;
-    if (structural) {
-        structureChanged_ = false;
-        compact(colliders_);
-        for (auto& h : colliders_)
-            if (Collider* c = h.get()) attach(c);
+    if (!toAttach_.empty()) {
+        std::vector<Handle<Collider>> list;
+        list.swap(toAttach_);
+        for (auto& h : list)
+            if (Collider* c = h.get(); c && world_.isValid(c->colliderId())) attach(c);
     }
     const uint64_t layerEpoch = GameObject::layerEpoch();
-    if (!structural && Transform::epoch() == syncedTransformEpoch_ && layerEpoch == syncedLayerEpoch_) return;
+    if (Transform::epoch() == syncedTransformEpoch_ && layerEpoch == syncedLayerEpoch_) return;
     syncedLayerEpoch_ = layerEpoch;
-    for (auto& h : bodies_) {
+    for (auto& h : bodies_.list) {
         Rigidbody* rb = h.get();
         if (!rb || !world_.isValid(rb->bodyId())) continue;
         Transform* t = rb->transform();
@@ -120,7 +151,7 @@ void PhysicsSystem::sync() {
             world_.setPose(rb->bodyId(), worldPose(t));
         }
     }
-    for (auto& h : colliders_) {
+    for (auto& h : colliders_.list) {
         Collider* c = h.get();
         if (!c || !world_.isValid(c->colliderId())) continue;
         Transform* t = c->transform();
@@ -147,7 +178,7 @@ void PhysicsSystem::sync() {
     }
     // Each body is carried by the nearest body above its object (the world carries it only
     // while that one is kinematic and this one dynamic).
-    for (auto& h : bodies_) {
+    for (auto& h : bodies_.list) {
         Rigidbody* rb = h.get();
         if (!rb || !world_.isValid(rb->bodyId())) continue;
         BodyId carrier;
@@ -165,7 +196,7 @@ void PhysicsSystem::writeBack() {
     // Bodies higher in the hierarchy go first, so that a parent's move carries its children's
     // transforms before they are set to their own poses (which already include the carrying).
     writeOrder_.clear();
-    for (auto& h : bodies_) {
+    for (auto& h : bodies_.list) {
         Rigidbody* rb = h.get();
         if (!rb || !world_.isValid(rb->bodyId())) continue;
         const bool owed = rb->moveOwed;
@@ -311,7 +342,7 @@ void PhysicsSystem::endPairsOf(Collider* c) {
 }
 
 void PhysicsSystem::dumpState(nlohmann::json& out) {
-    out["physics"] = {{"bodies", bodies_.size()}, {"colliders", colliders_.size()}, {"steps", world_.stepCount()}};
+    out["physics"] = {{"bodies", bodies_.live()}, {"colliders", colliders_.live()}, {"steps", world_.stepCount()}};
 }
 
 }  // namespace bf

@@ -1,5 +1,6 @@
 #pragma once
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 namespace bf {
 
 class Collider;
+class GameObject;
 class Rigidbody;
 
 /// Runs the physics world inside the engine's fixed steps: pushes moved transforms in, steps,
@@ -49,12 +51,26 @@ private:
     // Pairs that have begun and not yet ended, by the colliders' user data (trigger first).
     std::set<std::pair<uint64_t, uint64_t>> contacts_;
     std::set<std::pair<uint64_t, uint64_t>> triggers_;
-    std::vector<Handle<Rigidbody>> bodies_;
-    std::vector<Handle<Collider>> colliders_;
+    /// A list of components with a slot index each, so that adding and removing take constant time;
+    /// removed entries stay empty until the list is compacted.
+    template <typename T>
+    struct Roster {
+        std::vector<Handle<T>> list;
+        std::unordered_map<const T*, size_t> slot;
+        size_t dead = 0;
+        void add(T* t);
+        void remove(const T* t);
+        size_t live() const { return list.size() - dead; }
+    };
+    /// Colliders on the object's tree need their carrying body looked up again.
+    void reattachBelow(GameObject* go);
+
+    Roster<Rigidbody> bodies_;
+    Roster<Collider> colliders_;
+    std::vector<Handle<Collider>> toAttach_;
     std::vector<std::pair<int, Rigidbody*>> writeOrder_;  // scratch of writeBack: depth, body
     uint64_t syncedTransformEpoch_ = 0;
     uint64_t syncedLayerEpoch_ = 0;
-    bool structureChanged_ = true;
 };
 
 }  // namespace bf

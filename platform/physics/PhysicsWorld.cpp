@@ -1139,11 +1139,24 @@ struct PhysicsWorld::Impl {
             if ((onBodies && onBody) || (!onBodies && isStatic)) items.push_back(itemOf(ci));
         }
         tree.build(std::move(items));
+        reportLeftOut(tree);
     }
 
     void refitTree(QueryTree& tree) {
         for (QueryTree::Item& it : tree.items()) it = itemOf(it.id);
         tree.refit();
+        reportLeftOut(tree);
+    }
+
+    // A collider whose pose or size is not finite (or absurdly far) is left out of queries: said once.
+    void reportLeftOut(const QueryTree& tree) {
+        if (!tree.hasExcluded()) return;
+        for (uint32_t ci : tree.excluded()) {
+            const ColliderRec& c = colliders[ci];
+            Log::once(this, "left out of queries " + std::to_string(c.serial), LogLevel::Warning,
+                      "Physics: a collider (user data " + std::to_string(c.desc.userData) +
+                          ") has a position or size that is not finite or lies far beyond any scene; ray casts and overlap tests leave it out");
+        }
     }
 
     // Brings the query trees up to date with the world.

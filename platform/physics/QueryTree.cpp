@@ -5,17 +5,33 @@
 namespace bf {
 
 namespace {
-float centre(const QueryTree::Item& it, int axis) { return (it.min[axis] + it.max[axis]) * 0.5f; }
+float centre(const QueryTree::Item& it, int axis) { return it.min[axis] * 0.5f + it.max[axis] * 0.5f; }
 constexpr int kSahDepth = 24;
+
+bool inRange(float v) { return v >= -QueryTree::kMaxCoordinate && v <= QueryTree::kMaxCoordinate; }  // NaN: false
 }  // namespace
+
+bool QueryTree::usable(const Item& it) {
+    return inRange(it.min.x) && inRange(it.min.y) && inRange(it.min.z) && inRange(it.max.x) && inRange(it.max.y) &&
+           inRange(it.max.z);
+}
+
+std::vector<uint32_t> QueryTree::excluded() const {
+    std::vector<uint32_t> out;
+    for (size_t i = inTree_; i < items_.size(); ++i) out.push_back(items_[i].id);
+    return out;
+}
 
 void QueryTree::build(std::vector<Item> items) {
     items_ = std::move(items);
+    // Boxes out of range go to the back, outside the tree, in their order.
+    auto firstOut = std::stable_partition(items_.begin(), items_.end(), [](const Item& it) { return usable(it); });
+    inTree_ = static_cast<size_t>(firstOut - items_.begin());
     nodes_.clear();
-    if (items_.empty()) return;
-    nodes_.reserve(items_.size() * 2);
+    if (inTree_ == 0) return;
+    nodes_.reserve(inTree_ * 2);
     nodes_.push_back({});
-    fill(0, 0, static_cast<int32_t>(items_.size()), 0);
+    fill(0, 0, static_cast<int32_t>(inTree_), 0);
 }
 
 void QueryTree::fill(int32_t index, int32_t begin, int32_t end, int depth) {
@@ -49,13 +65,18 @@ void QueryTree::fill(int32_t index, int32_t begin, int32_t end, int depth) {
     float bestCost = std::numeric_limits<float>::infinity();
     int bestAxis = -1, bestBin = 0;
     // Deep down only median splits, so that the depth stays within the walks' fixed stacks.
+    // Centres lie in [cmn, cmx], all within kMaxCoordinate, so a bin is always in [0, kBins).
+    auto binOf = [&](const Item& item, int axis, float lo, float scale) {
+        const float f = (centre(item, axis) - lo) * scale;
+        return f > 0.0f ? std::min(kBins - 1, static_cast<int>(f)) : 0;
+    };
     for (int axis = 0; axis < 3 && depth < kSahDepth; ++axis) {
-        if (ext[axis] <= 0.0f) continue;
+        if (!(ext[axis] > 0.0f)) continue;
         int count[kBins] = {};
         Vector3 bmn[kBins], bmx[kBins];
         float scale = kBins / ext[axis];
         for (int32_t i = begin; i < end; ++i) {
-            int bin = std::min(kBins - 1, static_cast<int>((centre(items_[i], axis) - cmn[axis]) * scale));
+            int bin = binOf(items_[i], axis, cmn[axis], scale);
             if (count[bin]++ == 0) {
                 bmn[bin] = items_[i].min;
                 bmx[bin] = items_[i].max;
@@ -100,7 +121,7 @@ void QueryTree::fill(int32_t index, int32_t begin, int32_t end, int depth) {
         float scale = kBins / ext[bestAxis];
         float cutMin = cmn[bestAxis];
         auto it = std::stable_partition(items_.begin() + begin, items_.begin() + end, [&](const Item& item) {
-            return std::min(kBins - 1, static_cast<int>((centre(item, bestAxis) - cutMin) * scale)) <= bestBin;
+            return binOf(item, bestAxis, cutMin, scale) <= bestBin;
         });
         mid = static_cast<int32_t>(it - items_.begin());
     } else {
@@ -125,6 +146,13 @@ void QueryTree::fill(int32_t index, int32_t begin, int32_t end, int depth) {
 }
 
 void QueryTree::refit() {
+    // An item that went out of range, or came back, changes which items the tree holds.
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (usable(items_[i]) != (i < inTree_)) {
+            build(std::move(items_));
+            return;
+        }
+    }
     // Children always come after their parent, so a backward pass sees them first.
     for (size_t i = nodes_.size(); i-- > 0;) {
         Node& n = nodes_[i];

@@ -13,8 +13,15 @@ namespace bf {
 
 /// A flat bounding-box tree over the colliders, for the physics world's ray casts and overlap
 /// tests: built once for a set of boxes, refitted when the boxes move, walked front to back.
+///
+/// A box with a coordinate that is not finite, or beyond kMaxCoordinate, is left out of the tree (no
+/// query finds it) until it is back in range; excluded() lists those. No such value is ever used
+/// to pick a bin or a node.
 class QueryTree {
 public:
+    /// Largest coordinate a box may have and still be found by queries (far beyond any scene).
+    static constexpr float kMaxCoordinate = 1e15f;
+
     /// One box of the tree and the id it stands for.
     struct Item {
         uint32_t id = 0;
@@ -24,12 +31,19 @@ public:
 
     /// Builds the tree over the items (any previous tree is dropped).
     void build(std::vector<Item> items);
-    /// Number of items.
+    /// Number of items, those left out included.
     size_t size() const { return items_.size(); }
-    /// The items in tree order; changing their boxes needs refit() afterwards.
+    /// The items (in the tree, then those left out); changing their boxes needs refit() afterwards.
     std::vector<Item>& items() { return items_; }
-    /// Recomputes every node box from the item boxes.
+    /// Recomputes every node box from the item boxes; builds the tree again when an item's box
+    /// went out of range or came back into it.
     void refit();
+    /// Ids of the items left out of the tree because their boxes are out of range.
+    std::vector<uint32_t> excluded() const;
+    /// Whether any item is left out.
+    bool hasExcluded() const { return inTree_ < items_.size(); }
+    /// Whether a box can be in the tree (every coordinate finite and within kMaxCoordinate).
+    static bool usable(const Item& item);
     /// Sum of the node box surface areas, a measure of how well the tree still fits.
     float cost() const;
 
@@ -52,6 +66,8 @@ private:
 
     std::vector<Node> nodes_;
     std::vector<Item> items_;
+    // items_[0, inTree_) are in the tree; the rest are out of range.
+    size_t inTree_ = 0;
 };
 
 template <class Leaf>

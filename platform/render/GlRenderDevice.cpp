@@ -7,10 +7,15 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <fstream>
+#include <set>
+#include <string>
 
 #include "platform/engine/Log.h"
 #include "platform/render/GlSceneRenderer.h"
@@ -19,6 +24,25 @@
 namespace bf {
 
 namespace {
+
+// Keeps the GL driver's shared objects loaded until the process ends. The driver keeps a few
+// allocations for the life of the process; unloaded at exit, they show up in leak checks as
+// "<unknown module>", which cannot be told apart from our own. Loaded, they are named (and the
+// sanitizer script suppresses them by that name). Nothing else changes: the process is ending.
+void keepGlDriverLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    std::set<std::string> seen;
+    while (std::getline(maps, line)) {
+        const size_t slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string path = line.substr(slash);
+        if (path.find("_dri.so") == std::string::npos && path.find("libGLX_mesa") == std::string::npos) continue;
+        if (!seen.insert(path).second) continue;
+        dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
 std::string lower(const char* s) {
     std::string r = s ? s : "";
     for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -141,6 +165,7 @@ GlRenderDevice::GlRenderDevice(const WindowSettings& settings) : impl_(std::make
         return;
     }
     SDL_GL_MakeCurrent(s.window, s.context);
+    keepGlDriverLoaded();
     if (epoxy_gl_version() < 33) {
         Log::error("OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
                    std::to_string(epoxy_gl_version() % 10));

@@ -1,14 +1,14 @@
 #include "platform/render/RenderSystem.h"
 
-#include "platform/animation/Animation.h"
-
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/animation/Animation.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonFile.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflect.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -95,18 +95,21 @@ std::shared_ptr<Material> RenderSystem::material(const std::string& name) {
 }
 
 void RenderSystem::loadMaterials(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return;
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::error(path + ": malformed materials file");
-        return;
-    }
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+    nlohmann::json doc;
+    std::string error;
+    auto fail = [this](const std::string& message) {
+        materialErrors_.push_back(message);
+        Log::error(message);
+    };
+    if (!readJsonFile(path, doc, error)) return fail(error);
+    if (!doc.is_object()) return fail(path + ": malformed materials file: expected {\"Name\": {...}, ...}");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const auto& j = it.value();
         std::string where = path + ": " + it.key() + ": ";
         if (!j.is_object()) {
-            Log::error(where + "a material must be an object");
+            fail(where + "a material must be an object");
             continue;
         }
         auto m = std::make_shared<Material>(it.key());
@@ -115,34 +118,54 @@ void RenderSystem::loadMaterials(const std::string& path) {
         ctx.push(it.key());
         if (j.contains("color")) {
             Color c;
+            ctx.push("color");
             Codec<Color>::read(j["color"], c, ctx);
+            ctx.pop();
             m->setColor(c);
         }
         if (j.contains("emission")) {
             Color c;
+            ctx.push("emission");
             Codec<Color>::read(j["emission"], c, ctx);
+            ctx.pop();
             m->setEmission(c);
         }
         if (j.contains("texture") && j["texture"].is_string()) m->setMainTexture(Material::textureFromName(j["texture"]));
         if (j.contains("textureTint")) {
             Color c;
+            ctx.push("textureTint");
             Codec<Color>::read(j["textureTint"], c, ctx);
+            ctx.pop();
             m->setMainTextureTint(c);
         }
         if (j.contains("textureScale")) {
             Vector2 s;
+            ctx.push("textureScale");
             Codec<Vector2>::read(j["textureScale"], s, ctx);
+            ctx.pop();
             m->setMainTextureScale(s);
         }
         if (j.contains("renderQueue") && j["renderQueue"].is_number_integer()) m->setRenderQueue(j["renderQueue"]);
         if (j.contains("unlit") && j["unlit"].is_boolean()) m->setUnlit(j["unlit"]);
         if (j.contains("ints") && j["ints"].is_object())
-            for (auto p = j["ints"].begin(); p != j["ints"].end(); ++p)
-                if (p->is_number_integer()) m->setInt(p.key(), p->get<int>());
+            for (auto p = j["ints"].begin(); p != j["ints"].end(); ++p) {
+                int v = 0;
+                ctx.push("ints." + p.key());
+                const size_t before = ctx.errors.size();
+                Codec<int>::read(*p, v, ctx);
+                if (ctx.errors.size() == before) m->setInt(p.key(), v);
+                ctx.pop();
+            }
         if (j.contains("floats") && j["floats"].is_object())
-            for (auto p = j["floats"].begin(); p != j["floats"].end(); ++p)
-                if (p->is_number()) m->setFloat(p.key(), p->get<float>());
-        for (const auto& e : ctx.errors) Log::error(e);
+            for (auto p = j["floats"].begin(); p != j["floats"].end(); ++p) {
+                float v = 0.0f;
+                ctx.push("floats." + p.key());
+                const size_t before = ctx.errors.size();
+                Codec<float>::read(*p, v, ctx);
+                if (ctx.errors.size() == before) m->setFloat(p.key(), v);
+                ctx.pop();
+            }
+        for (const auto& e : ctx.errors) fail(e);
         addMaterial(m);
     }
 }
@@ -257,7 +280,10 @@ void RenderSystem::draw() {
     if (overlay) overlay(d.width(), d.height());
     d.ui().endFrame();
     if (!screenshotPath_.empty()) {
-        if (d.screenshot(screenshotPath_)) Log::info("Screenshot written to " + screenshotPath_);
+        if (d.screenshot(screenshotPath_)) {
+            ++screenshotsWritten_;
+            Log::info("Screenshot written to " + screenshotPath_);
+        }
         else Log::error("Screenshot could not be written to " + screenshotPath_);
         screenshotPath_.clear();
     }

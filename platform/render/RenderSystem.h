@@ -35,6 +35,10 @@ public:
 
     /// Writes a PNG of the window at the end of this frame.
     void requestScreenshot(const std::string& path) { screenshotPath_ = path; }
+    /// Errors met reading the materials file (each naming the file and the place); empty when sound.
+    const std::vector<std::string>& materialErrors() const { return materialErrors_; }
+    /// How many requested screenshots were written.
+    int screenshotsWritten() const { return screenshotsWritten_; }
     /// Called between the interface and the end of the UI frame (the ad overlay).
     std::function<void(int, int)> overlay;
     /// Extra lines drawn this frame (navigation debug drawing).
@@ -52,6 +56,8 @@ private:
     std::map<std::string, std::shared_ptr<Material>> materials_;
     RenderScene scene_;
     std::string screenshotPath_;
+    int screenshotsWritten_ = 0;
+    std::vector<std::string> materialErrors_;
     bool frameOpen_ = false;
 };
 

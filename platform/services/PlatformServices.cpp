@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/animation/AnimationSystem.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixerService.h"
 #include "platform/audio/ClipSynth.h"
@@ -35,6 +36,10 @@ bool installPlatformServices(Engine& engine, const PlatformSetup& setup, std::st
         device = RenderDevice::create(RenderBackend::Null);
     }
     auto* render = engine.addSystem(std::make_unique<RenderSystem>(std::move(device), engine.config().assetsDir));
+    if (!render->materialErrors().empty()) {
+        error = render->materialErrors().front();
+        return false;
+    }
     auto* input = engine.addSystem(std::make_unique<InputSystem>());
     AdSettings ads;
     if (!setup.ads.empty() && !parseAdSettings(setup.ads, ads, error)) {
@@ -57,7 +62,10 @@ bool installPlatformServices(Engine& engine, const PlatformSetup& setup, std::st
         AudioDevice::create(setup.headless ? AudioBackend::Null : AudioBackend::Mixer)));
     // Without a sound device nothing is heard: the clips are known by name and length, and
     // rendered only if something asks for their samples.
-    if (audio->device().backend() == AudioBackend::Null) {
+    if (setup.silentClips) {
+        for (const std::string& name : ClipSynth::allNames())
+            audio->clips().add(std::make_shared<AudioClip>(name, ClipSynth::DefaultSampleRate, 1, std::vector<float>(64, 0.0f)));
+    } else if (audio->device().backend() == AudioBackend::Null) {
         ClipSynth::addAllLazy(audio->clips());
     } else {
         ClipSynth::addAll(audio->clips());

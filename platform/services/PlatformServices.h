@@ -18,6 +18,8 @@ struct PlatformSetup {
     std::string dataDir;
     /// Ad simulation settings, "KEY=VALUE,..." (empty: the defaults).
     std::string ads;
+    /// Every clip a moment of silence instead of its sound: for tools that never play sound.
+    bool silentClips = false;
     /// A timed input script to play from the start (empty: none).
     std::string inputScript;
 };

@@ -152,4 +152,8 @@ void WindowLoop::run() {
     }
 }
 
+int64_t WindowLoop::screenshotsWritten() const {
+    return impl_->render ? static_cast<int64_t>(impl_->render->screenshotsWritten()) : 0;
+}
+
 }  // namespace bf

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ public:
     bool open(std::string& error);
     /// Runs frames until the window is closed, the game quits, or the run's length is reached.
     void run();
+    /// Screenshots written so far.
+    int64_t screenshotsWritten() const;
 
 private:
     struct Impl;

@@ -97,11 +97,31 @@ bool isDamageCode(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// Codes another copy of the game causes for a moment while it holds the same file.
+bool isBusyCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_PROTOCOL;
+}
+
+// Codes the switch to the write-ahead log gives while another copy of the game sets up its files
+// (it may see them half made for a moment).
+bool isTransientCode(int rc) { return isBusyCode(rc) || (rc & 0xff) == SQLITE_IOERR; }
+
+bool isReadOnlyCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_CANTOPEN || primary == SQLITE_AUTH;
+}
+
 // What went wrong while opening the file.
 struct OpenFailure {
-    bool damaged = false;  // the file is unusable as a store: move it aside
+    bool damaged = false;    // the file is unusable as a store: move it aside
     std::string reason;
+    bool transient = false;  // worth trying again shortly (the file is being set up by another copy)
+    bool readOnly = false;   // the file cannot be written here: read it without writing
 };
+
+// How long opening keeps trying while another copy of the game holds or sets up the file.
+constexpr std::chrono::milliseconds OpenRetryFor{5000};
 
 }  // namespace
 
@@ -114,6 +134,8 @@ struct KeyValueStore::Impl {
     std::unordered_map<std::string, Value> values;
     // Whether writes go to the file (game thread).
     bool backed = false;
+    // The file was read but cannot be written (game thread).
+    bool readOnly = false;
 
     // The connection, used by the writer thread and by save(); lock dbMutex before queueMutex.
     std::mutex dbMutex;
@@ -150,6 +172,8 @@ struct KeyValueStore::Impl {
     OpenFailure fail(int rc, const std::string& what) const {
         OpenFailure f;
         f.damaged = isDamageCode(rc);
+        f.transient = isBusyCode(rc);
+        f.readOnly = isReadOnlyCode(rc);
         f.reason = what + ": " + (db ? std::string(sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc)));
         return f;
     }
@@ -162,10 +186,17 @@ struct KeyValueStore::Impl {
     std::optional<OpenFailure> openFile() {
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
+        // The busy guard comes before any statement, so that every step waits for another copy.
+        if (db) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, BusyTimeoutMs);
+        }
         if (rc != SQLITE_OK) return fail(rc, "cannot open the file");
-        sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, BusyTimeoutMs);
-        if (sqlite3_db_readonly(db, "main") == 1) return OpenFailure{false, "the file is read-only"};
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            OpenFailure f{false, "the file is read-only"};
+            f.readOnly = true;
+            return f;
+        }
 
         // Check the file before changing anything in it, so that a file that is not ours is moved
         // aside untouched.
@@ -185,14 +216,30 @@ struct KeyValueStore::Impl {
 
         // Write-ahead log: each commit is one append to the log file, readable by other copies of
         // the game at once, and the file stays whole whenever the process dies.
+        // Switching to it needs the file to itself for a moment; when another copy is doing the same
+        // or is reading, SQLite may refuse at once (without waiting) to avoid a deadlock, so this
+        // step is tried again for a while.
         bool wal = false;
         {
-            Statement s(db, "PRAGMA journal_mode=WAL");
-            if (!s.ok()) return fail(s.prepareCode(), "cannot set up the file");
-            rc = sqlite3_step(s.get());
-            if (rc != SQLITE_ROW) return fail(rc, "cannot set up the file");
-            const unsigned char* mode = sqlite3_column_text(s.get(), 0);
-            wal = mode && std::string(reinterpret_cast<const char*>(mode)) == "wal";
+            const auto giveUp = std::chrono::steady_clock::now() + OpenRetryFor;
+            auto pause = std::chrono::milliseconds(1);
+            for (;;) {
+                Statement s(db, "PRAGMA journal_mode=WAL");
+                rc = s.ok() ? sqlite3_step(s.get()) : s.prepareCode();
+                if (rc == SQLITE_ROW) {
+                    const unsigned char* mode = sqlite3_column_text(s.get(), 0);
+                    wal = mode && std::string(reinterpret_cast<const char*>(mode)) == "wal";
+                    break;
+                }
+                if (!isTransientCode(rc) || std::chrono::steady_clock::now() >= giveUp) {
+                    OpenFailure f = fail(rc, "cannot set up the file");
+                    f.transient = false;  // already tried for long enough
+                    return f;
+                }
+                s.reset();
+                std::this_thread::sleep_for(pause);
+                pause = std::min(pause * 2, std::chrono::milliseconds(50));
+            }
         }
         if (!wal) Log::warning("Stored progress: the write-ahead log is not available here; using a rollback journal.");
         rc = exec(wal ? "PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=1048576" : "PRAGMA synchronous=FULL");
@@ -221,6 +268,53 @@ struct KeyValueStore::Impl {
         return std::nullopt;
     }
 
+    // Opens the file for reading only and loads every key (a file this process may not write).
+    std::optional<OpenFailure> openReadOnly() {
+        closeDb();
+        values.clear();
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (db) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, BusyTimeoutMs);
+        }
+        std::optional<OpenFailure> f;
+        if (rc != SQLITE_OK) f = fail(rc, "cannot open the file");
+        bool fresh = false;
+        if (!f) f = checkLayout(fresh);
+        if (!f && !fresh) f = loadAll();
+        if (f) {
+            // A write-ahead-log file whose companions cannot be made here: read the main file alone.
+            closeDb();
+            values.clear();
+            const std::string uri = "file:" + uriPath(path) + "?immutable=1";
+            rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+            if (rc != SQLITE_OK) return fail(rc, "cannot open the file");
+            fresh = false;
+            if (auto layout = checkLayout(fresh)) return layout;
+            if (!fresh) {
+                if (auto loaded = loadAll()) return loaded;
+            }
+        }
+        closeDb();
+        return std::nullopt;
+    }
+
+    // A path written for an SQLite URI: characters that mean something there are escaped.
+    static std::string uriPath(const std::string& p) {
+        std::string out;
+        const char* hex = "0123456789ABCDEF";
+        for (unsigned char c : p) {
+            if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+                out += '%';
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+        return out;
+    }
+
     int64_t pragmaInt(const char* sql, int& rc) {
         Statement s(db, sql);
         if (!s.ok()) {
@@ -235,6 +329,17 @@ struct KeyValueStore::Impl {
 
     // Whether the file is a store of this game (or still empty: fresh). Reads only.
     std::optional<OpenFailure> checkLayout(bool& fresh) {
+        // One read transaction, so that all the header and table reads see the same moment: another
+        // copy of the game may be laying out the new file right now.
+        if (!sqlite3_get_autocommit(db)) return checkLayoutNow(fresh);
+        int rc = exec("BEGIN");
+        if (rc != SQLITE_OK) return fail(rc, "cannot read the file's header");
+        auto result = checkLayoutNow(fresh);
+        if (!sqlite3_get_autocommit(db)) exec("COMMIT");
+        return result;
+    }
+
+    std::optional<OpenFailure> checkLayoutNow(bool& fresh) {
         int rc = SQLITE_OK;
         const int64_t appId = pragmaInt("PRAGMA application_id", rc);
         if (rc != SQLITE_OK) return fail(rc, "cannot read the file's header");
@@ -542,6 +647,7 @@ bool KeyValueStore::open(const std::string& path) {
     m.troubleNoted = false;
     m.troubleWaiting = false;
     m.path = path;
+    m.readOnly = false;
 
     std::error_code ec;
     const fs::path parent = fs::path(path).parent_path();
@@ -552,7 +658,40 @@ bool KeyValueStore::open(const std::string& path) {
         return false;
     }
 
+    // A folder (or anything but a file) where the store's file belongs is moved aside like a damaged file.
+    if (fs::exists(fs::symlink_status(path, ec)) && !fs::is_regular_file(path, ec)) {
+        auto moved = m.moveAside();
+        if (!moved) {
+            Log::error("Stored progress: " + path + " is not a file and cannot be moved aside; progress is kept in memory only.");
+            return false;
+        }
+        Log::warning("Stored progress: " + path + " is not a file; it was moved to " + *moved + " and play starts fresh.");
+    }
+
+    // Another copy of the game setting up the same file can refuse it for a moment: try again.
     auto failure = m.openFile();
+    const auto giveUp = std::chrono::steady_clock::now() + OpenRetryFor;
+    for (auto pause = std::chrono::milliseconds(2); failure && failure->transient && !failure->damaged &&
+                                                     std::chrono::steady_clock::now() < giveUp;
+         pause = std::min(pause * 2, std::chrono::milliseconds(100))) {
+        m.values.clear();
+        m.closeDb();
+        std::this_thread::sleep_for(pause);
+        failure = m.openFile();
+    }
+    if (failure && failure->readOnly && !failure->damaged && fs::is_regular_file(path, ec)) {
+        // Still read the progress the player has, but say that nothing new will be kept.
+        m.values.clear();
+        m.closeDb();
+        if (auto ro = m.openReadOnly()) {
+            failure = ro;
+        } else {
+            m.readOnly = true;
+            Log::warning("Stored progress: " + path + " cannot be written here (" + failure->reason +
+                         "); it was read, but progress will not be kept.");
+            return false;
+        }
+    }
     if (failure && failure->damaged) {
         m.values.clear();
         m.closeDb();
@@ -591,6 +730,7 @@ void KeyValueStore::close() {
 }
 
 bool KeyValueStore::isOpen() const { return impl_->backed; }
+bool KeyValueStore::isReadOnly() const { return impl_->readOnly; }
 const std::string& KeyValueStore::path() const { return impl_->path; }
 
 int KeyValueStore::getInt(const std::string& key, int def) const {

@@ -33,10 +33,13 @@ struct StoredEntry {
 /// Each key holds one value of one type; writing a key with another type replaces it. Reading a key
 /// that is absent, or that holds a value of another type, gives the default passed to the read.
 ///
-/// A damaged file (not a database, failing its integrity check, or not laid out as this store) is moved
-/// aside as "<file>.damaged-<n>" (with its "-wal" and "-shm" companions) with a warning, and play starts
-/// with an empty store. When the file cannot be opened or created at all, an error is logged and the
-/// store keeps working in memory only. Two copies of the game may use the same file at once: each sees
+/// A damaged file (not a database, failing its integrity check, or not laid out as this store), or a
+/// folder or anything else that is not a file in its place, is moved aside as "<file>.damaged-<n>"
+/// (with its "-wal" and "-shm" companions) with a warning, and play starts with an empty store. A file
+/// that can be read but not written is read, with a warning that progress will not be kept, and the
+/// store then works in memory only. When the file cannot be opened or created at all, an error is
+/// logged and the store keeps working in memory only. While another copy of the game holds the file
+/// or is setting it up, opening waits for it (up to a few seconds). Two copies of the game may use the same file at once: each sees
 /// the other's writes the next time it opens the file. One warning is logged per run of refused writes.
 ///
 /// Use a store from one thread (the game thread). A process that forks must not use the parent's open
@@ -65,6 +68,8 @@ public:
     void close();
     /// Whether the store is backed by a file.
     bool isOpen() const;
+    /// Whether the last open() read a file that it cannot write (the store is then in memory only).
+    bool isReadOnly() const;
     /// The path given to the last open() (empty before any).
     const std::string& path() const;
 

@@ -50,6 +50,68 @@ TEST_F(DataFiles, BadFilesGiveAnErrorNamingFileAndPlaceAndKeepTheCurrentScene) {
     frames(2);  // the discarded objects never come to life
 }
 
+// Inputs that are easy to give by hand and used to crash or abort: each is a bad file with its place.
+TEST_F(DataFiles, OutOfRangeNumbersWrongTypesAndDeepNestingAreBadFiles) {
+    ASSERT_TRUE(engine->loadSceneFileNow(engine->sceneFile(1)));
+    auto deep = [](int levels) {
+        std::string text = R"({"objects":[)";
+        for (int i = 0; i < levels; ++i) text += R"({"name":"N","children":[)";
+        text += R"({"name":"Leaf"})";
+        for (int i = 0; i < levels; ++i) text += "]}";
+        return text + "]}";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        // 1e39 is a valid double but beyond a float: it would become +inf.
+        {"position beyond a float", R"({"objects":[{"name":"X","position":[1e39,0,0]}]})",
+         "objects[0].position[0]: number out of range: 1e+39"},
+        {"scale beyond a float", R"({"objects":[{"name":"X","scale":-1e39}]})", "objects[0].scale: number out of range"},
+        {"scale vector", R"({"objects":[{"name":"X","scale":[1,3e38,1e300]}]})", "objects[0].scale[2]: number out of range"},
+        {"rotation", R"({"objects":[{"name":"X","rotation":[0,1e40,0]}]})", "objects[0].rotation[1]: number out of range"},
+        {"zero quaternion", R"({"objects":[{"name":"X","rotation":[0,0,0,0]}]})", "objects[0].rotation: a rotation quaternion must not be zero"},
+        {"float setting", R"({"objects":[{"name":"X","components":[{"type":"Recorder","speed":1e39}]}]})",
+         "objects[0].components[0].speed: number out of range"},
+        {"vector setting", R"({"objects":[{"name":"X","components":[{"type":"Recorder","offset":[0,-1e39,0]}]}]})",
+         "components[0].offset[1]: number out of range"},
+        {"int setting beyond int", R"({"objects":[{"name":"X","components":[{"type":"Recorder","number":2147483648}]}]})",
+         "components[0].number: integer out of range: 2147483648"},
+        {"int setting beyond 64 bits", R"({"objects":[{"name":"X","components":[{"type":"Recorder","number":18446744073709551615}]}]})",
+         "components[0].number: integer out of range"},
+        {"int setting as a huge float", R"({"objects":[{"name":"X","components":[{"type":"Recorder","number":1e300}]}]})",
+         "components[0].number: integer out of range"},
+        {"int list", R"({"objects":[{"name":"X","components":[{"type":"Recorder","list":[1,-2147483649]}]}]})",
+         "components[0].list[1]: integer out of range"},
+        {"layer beyond 32 bits", R"({"objects":[{"name":"X","layer":4294967296}]})", "layer must be a layer name or a number"},
+        {"number beyond a double", R"({"objects":[{"name":"X",
+  "position":[1e999,0,0]}]})", "number out of range at line 2, column 15: 1e999"},
+        {"scene name not a string", R"({"name":5,"objects":[]})", "name: the scene's name must be a string"},
+        {"object name not a string", R"({"objects":[{"name":["X"]}]})", "objects[0]: an object needs a \"name\""},
+        // The 1001st bracket opens the 500th nested object: 12 + 499 * 24 bytes in.
+        {"children far too deep", deep(30000), "nested deeper than 1000 levels at line 1, column 11989"},
+        {"children deeper than the limit", deep(SceneReader::kMaxObjectDepth), "children nested deeper than 100 levels"},
+        {"arrays too deep", R"({"objects":[{"name":"X","comment":)" + std::string(3000, '[') + std::string(3000, ']') + "}]}",
+         "nested deeper than 1000 levels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = writeTemp("range.json", c.text);
+        Log::clearEntries();
+        EXPECT_FALSE(engine->loadSceneFileNow(file));
+        EXPECT_TRUE(Log::contains(c.expected)) << "no message containing: " << c.expected;
+        EXPECT_TRUE(Log::contains("range.json"));
+        EXPECT_EQ(engine->activeSceneName(), "Second");
+    }
+    // Just inside the limits loads.
+    std::string file = writeTemp("inside.json", deep(SceneReader::kMaxObjectDepth - 1));
+    EXPECT_TRUE(engine->loadSceneFileNow(file));
+    file = writeTemp("inside.json", R"({"objects":[{"name":"X","position":[3.4e38,0,0],"components":[{"type":"Recorder","number":-2147483648}]}]})");
+    ASSERT_TRUE(engine->loadSceneFileNow(file));
+    EXPECT_EQ(engine->find("X")->getComponent<Recorder>()->number, -2147483648);
+}
+
 TEST_F(DataFiles, EverySettingRoundTripsThroughTheDump) {
     engine->loadEmptyScene();
     GameObject* other = engine->createObject("Other");

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +74,106 @@ TEST(Harness, BadOptionsFilesAndValuesExitWithTwoAndAMessage) {
     RunResult help = run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("--dump-state"), std::string::npos);
+}
+
+// Values that used to run (or were silently ignored): each stops the run before it starts.
+TEST(Harness, BadValuesStopTheRunBeforeItStarts) {
+    fs::path dir = scratch("values");
+    auto file = [&](const std::string& name, const std::string& text) {
+        fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p.string();
+    };
+    fs::path badAssets = dir / "assets";
+    fs::create_directories(badAssets / "scenes");
+    std::ofstream(badAssets / "scenes" / "build.json") << R"({"scenes": [{"index": "two", "file": "x.json"}]})";
+    fs::path dupAssets = dir / "dup";
+    fs::create_directories(dupAssets / "scenes");
+    std::ofstream(dupAssets / "scenes" / "build.json")
+        << R"({"scenes": [{"index": 1, "file": "a.json"}, {"index": 1, "file": "b.json"}]})";
+    fs::create_directories(dir / "folder");
+    fs::path badMaterials = dir / "materials";
+    fs::create_directories(badMaterials / "scenes");
+    std::ofstream(badMaterials / "scenes" / "build.json") << R"({"scenes": []})";
+    std::ofstream(badMaterials / "materials.json") << R"({"Red": {"color": [1e39, 0, 0, 1]}})";
+    const std::string sandbox = " --scene-file " + kSandbox;
+    struct Case {
+        std::string args, message;
+    } cases[] = {
+        {"--headless --dt nan" + sandbox, "--dt"},
+        {"--headless --dt 1e-50" + sandbox, "--dt"},
+        {"--headless --dt inf" + sandbox, "--dt"},
+        {"--headless --seconds nan" + sandbox, "--seconds"},
+        {"--headless --seconds inf" + sandbox, "--seconds"},
+        {"--headless --seconds 1e20" + sandbox, "--seconds"},
+        {"--headless --screenshot-at nan" + sandbox, "--screenshot-at"},
+        {"--headless --now ''" + sandbox, "--now"},
+        {"--headless --data-dir ''" + sandbox, "--data-dir: the folder must not be empty"},
+        {"--headless --set SandboxProbe.radius='\"wide\"'" + sandbox, "SandboxProbe.radius: expected a number"},
+        {"--headless --set SandboxProbe.radius=1e39" + sandbox, "SandboxProbe.radius: number out of range"},
+        {"--headless --set SandboxProbe.radius=1e999" + sandbox, "number out of range"},
+        {"--headless --set Probe:SandboxProbe.radius=true" + sandbox, "Probe:SandboxProbe.radius: expected a number"},
+        {"--headless --input-script " + file("axis.json", R"([{"t": 0, "axis": "Sideways", "value": 1}])") + sandbox,
+         "unknown axis \"Sideways\""},
+        {"--headless --input-script " + file("button.json", R"([{"t": 0, "press": "Fire"}])") + sandbox,
+         "unknown button \"Fire\""},
+        {"--headless --input-script " + file("key.json", R"([{"t": 0, "key": "Hyper"}])") + sandbox,
+         "unknown key \"Hyper\""},
+        {"--headless --assets " + badAssets.string(), "scenes[0]: needs an index"},
+        {"--headless --assets " + dupAssets.string(), "build index 1 or name"},
+        {"--headless --assets " + badMaterials.string(), "materials.json: Red.color[0]: number out of range"},
+        {"--headless --screenshot " + (dir / "x.png").string() + sandbox, "cannot be used with --headless"},
+        {"--headless --dump-state /nonexistent/folder/state.json" + sandbox, "--dump-state: cannot write"},
+        {"--headless --dump-state " + (dir / "folder").string() + sandbox, "is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = run(c.args + (c.args.find("--data-dir") == std::string::npos ? " --data-dir " + (dir / "data").string() : ""));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Loaded scene"), std::string::npos) << "the run started";
+    }
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
+    // A write that passes the check but fails at the end (a full disk) is not a clean run.
+    RunResult full = run("--headless --frames 2 --dump-state /dev/full --data-dir " + (dir / "data").string() + sandbox);
+    EXPECT_EQ(full.status, 1) << full.output;
+    EXPECT_NE(full.output.find("--dump-state: cannot write \"/dev/full\""), std::string::npos) << full.output;
+}
+
+// A second copy on a data folder in use is refused at once; the lock goes with its holder, even a
+// killed one.
+TEST(Harness, OneCopyOfTheGamePerDataFolder) {
+    fs::path dir = scratch("lock");
+    const std::string data = (dir / "data").string();
+    const std::string cmd = std::string(BF_BINARY_DIR) + "/brinkfall --headless --scene-file " + kSandbox +
+                            " --frames 1000000 --dt 0.0001 --data-dir " + data;
+    // The first copy runs in the background until it is killed.
+    pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        std::freopen("/dev/null", "w", stderr);
+        execl("/bin/sh", "sh", "-c", ("exec " + cmd).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Wait until it holds the folder (its store file appears after the lock is taken).
+    for (int i = 0; i < 500 && !fs::exists(fs::path(data) / "progress.db"); ++i) usleep(10000);
+    ASSERT_TRUE(fs::exists(fs::path(data) / "progress.db"));
+
+    RunResult second = run("--headless --scene-file " + kSandbox + " --frames 1 --data-dir " + data);
+    EXPECT_EQ(second.status, 2);
+    EXPECT_NE(second.output.find("is in use by another copy of the game (process " + std::to_string(first) + ")"),
+              std::string::npos)
+        << second.output;
+    EXPECT_EQ(second.output.find("Loaded scene"), std::string::npos);
+
+    kill(first, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    RunResult third = run("--headless --scene-file " + kSandbox + " --frames 1 --data-dir " + data);
+    EXPECT_EQ(third.status, 0) << third.output;
+    // Another folder is never blocked.
+    RunResult other = run("--headless --scene-file " + kSandbox + " --frames 1 --data-dir " + (dir / "other").string());
+    EXPECT_EQ(other.status, 0) << other.output;
 }
 
 TEST(Harness, AHeadlessRunDumpsItsStateAppliesOverridesAndRepeatsUnderASeed) {

@@ -30,8 +30,8 @@ TEST(InputScriptFormat, GoodScriptsParseIntoOrderedEntries) {
         {R"({"events": [{"t": 2, "ui": "Canvas/Play"}]})", 1, Kind::UiPress, "Canvas/Play"},
         {R"([{"t": 2, "slider": "Canvas/Volume", "value": 0.25}])", 1, Kind::Slider, "Canvas/Volume"},
         // Frame entries come before time entries; equal moments keep the file's order.
-        {R"([{"t": 0, "press": "B"}, {"frame": 9, "press": "F9"}, {"frame": 2, "press": "F2"}, {"t": 0, "press": "C"}])",
-         4, Kind::Press, "F2"},
+        {R"([{"t": 0, "key": "B"}, {"frame": 9, "key": "F9"}, {"frame": 2, "key": "F2"}, {"t": 0, "key": "C"}])",
+         4, Kind::Key, "F2"},
     };
     for (const Good& c : cases) {
         SCOPED_TRACE(c.text);
@@ -46,8 +46,8 @@ TEST(InputScriptFormat, GoodScriptsParseIntoOrderedEntries) {
 
     InputScript s;
     std::string error;
-    ASSERT_TRUE(s.parse(R"([{"t": 0, "press": "B"}, {"frame": 9, "press": "F9"}, {"frame": 2, "press": "F2"},
-                            {"t": 0, "press": "C"}, {"t": 1.5, "axis": "Vertical", "value": -3}])", "order.json", error));
+    ASSERT_TRUE(s.parse(R"([{"t": 0, "key": "B"}, {"frame": 9, "key": "F9"}, {"frame": 2, "key": "F2"},
+                            {"t": 0, "key": "C"}, {"t": 1.5, "axis": "Vertical", "value": -3}])", "order.json", error));
     std::string order;
     for (const auto& e : s.events()) order += e.target + " ";
     EXPECT_EQ(order, "F2 F9 B C Vertical ");
@@ -67,7 +67,7 @@ TEST(InputScriptFormat, BadScriptsNameTheEntryAndTheFault) {
         {R"("Jump")", "bad.json: expected an array of events"},
         {R"([3])", "bad.json: events[0]: an event must be an object"},
         {R"([{"press": "Jump"}])", "bad.json: events[0]: needs \"t\" (seconds) or \"frame\""},
-        {R"([{"t": 0, "press": "A"}, {"t": -1, "press": "Jump"}])", "events[1]: t must be a non-negative"},
+        {R"([{"t": 0, "press": "Jump"}, {"t": -1, "press": "Jump"}])", "events[1]: t must be a non-negative"},
         {R"([{"frame": 1.5, "press": "Jump"}])", "events[0]: frame must be a non-negative integer"},
         {R"([{"frame": -2, "press": "Jump"}])", "events[0]: frame must be a non-negative integer"},
         {R"([{"t": 0, "axis": "Horizontal"}])", "events[0]: an axis entry needs a numeric \"value\""},
@@ -78,6 +78,17 @@ TEST(InputScriptFormat, BadScriptsNameTheEntryAndTheFault) {
         {R"([{"t": 0, "jump": true}])", "events[0]: needs one of \"axis\", \"press\", \"hold\", \"key\", \"ui\", \"slider\""},
         {R"([{"t": 0, "press": ""}])", "events[0]: the target name must be a non-empty string"},
         {R"([{"t": 0, "ui": 7}])", "events[0]: the target name must be a non-empty string"},
+        // Names the game does not have would silently do nothing.
+        {R"([{"t": 0, "axis": "Sideways", "value": 1}])", "events[0]: unknown axis \"Sideways\""},
+        {R"([{"t": 0, "axis": "horizontal", "value": 1}])", "unknown axis \"horizontal\""},
+        {R"([{"t": 0, "press": "Fire"}])", "events[0]: unknown button \"Fire\""},
+        {R"([{"t": 0, "hold": "jump", "duration": 1}])", "unknown button \"jump\""},
+        {R"([{"t": 0, "key": "F13"}])", "events[0]: unknown key \"F13\""},
+        {R"([{"t": 0, "key": "Esc"}])", "unknown key \"Esc\""},
+        {R"([{"t": 0, "key": "a"}])", "unknown key \"a\""},
+        // A number beyond a double and deep nesting are bad files, not crashes.
+        {R"([{"t": 1e999, "press": "Jump"}])", "bad.json: number out of range at line 1, column 8: 1e999"},
+        {R"([{"t": 0, "axis": "Vertical", "value": -1e999}])", "number out of range"},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.text);
@@ -85,6 +96,12 @@ TEST(InputScriptFormat, BadScriptsNameTheEntryAndTheFault) {
         std::string error;
         EXPECT_FALSE(s.parse(c.text, "bad.json", error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    {
+        InputScript s;
+        std::string error;
+        EXPECT_FALSE(s.parse(std::string(5000, '[') + std::string(5000, ']'), "deep.json", error));
+        EXPECT_NE(error.find("deep.json: nested deeper than"), std::string::npos) << error;
     }
     InputScript s;
     std::string error;

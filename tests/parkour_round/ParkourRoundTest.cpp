@@ -22,8 +22,11 @@ TEST(ParkourRound, TheAutopilotRunsTheCourseToTheGoalAndWins) {
     TempDir dir("pk_win");
     // 4 s of matchmaking, then the goal is reached after about 48 s; the autopilot reads the win
     // panel for 2 s before it taps.
-    HarnessRun r = bf::testing::runFresh(dir, "win", "--scene 6 --online --autoplay --seconds 53.5");
+    HarnessRun r = bf::testing::runFresh(dir, "win", "--scene 6 --online --autoplay --seconds 53.5 --check-layout "
+                                                     "640x360,1280x720,2560x1440,360x640,720x1280,1440x2560");
     ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(r.dump.contains("layoutProblems"));
+    EXPECT_TRUE(r.dump["layoutProblems"].empty()) << r.dump["layoutProblems"].dump(1);
     EXPECT_TRUE(r.active("Canvas/WinPanel"));
     EXPECT_FALSE(r.active("Canvas/SkipPanel"));
     EXPECT_TRUE(r.hasEvent("Start_Parkour"));

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+
+#include "platform/engine/Log.h"
 
 #include "tests/physics/PhysicsTestScene.h"
 
@@ -285,6 +288,50 @@ TEST(PhysicsQueries, MeshColliderIsHitFromItsFrontOnly) {
     BodyId box = s.addBox({0.0f, 3.0f, 0.0f});
     s.steps(80);
     EXPECT_NEAR(s.world.pose(box).position.y, 1.5f, 0.01f);
+}
+
+}  // namespace
+}  // namespace bf::test
+
+namespace bf::test {
+namespace {
+
+// A body that reaches a pose that is not finite (or flies off beyond any scene) must not break the
+// queries of everything else: it is left out of them, and said once.
+TEST(PhysicsQueries, ABodyWithAPoseThatIsNotFiniteIsLeftOutOfQueriesAndReportedOnce) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        Vector3 position;
+    } cases[] = {{"nan", {nan, 0, 0}}, {"inf", {0, inf, 0}}, {"beyond a float", {-3.4e38f, 3.4e38f, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::clearEntries();
+        PhysicsTestScene s;
+        ColliderId floor = s.addFloor();
+        ColliderId goodCollider, badCollider;
+        s.addBox({0, 0.5f, 0}, true, &goodCollider);
+        BodyId bad = s.addBox({3, 0.5f, 0}, true, &badCollider);
+        ASSERT_EQ(s.world.overlapSphere({0, 0, 0}, 50).size(), 3u);
+        s.world.setPose(bad, {c.position, {}});
+        for (int i = 0; i < 5; ++i) {
+            s.steps(1);
+            std::vector<ColliderId> found = s.world.overlapSphere({0, 0, 0}, 1e6f);
+            EXPECT_EQ(found, (std::vector<ColliderId>{floor, goodCollider}));
+            auto hit = s.world.raycast({0, 5, 0}, {0, -1, 0});
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->collider, goodCollider);
+            for (const RaycastHit& h : s.world.raycastAll({-100, 0.5f, 0}, {1, 0, 0})) EXPECT_NE(h.collider, badCollider);
+        }
+        int said = 0;
+        for (const auto& e : Log::entries()) said += e.text.find("not finite") != std::string::npos;
+        EXPECT_EQ(said, 1);
+        // Put back in place, it is found again.
+        s.world.setPose(bad, {{3, 0.5f, 0}, {}});
+        s.steps(1);
+        EXPECT_EQ(s.world.overlapSphere({3, 0.5f, 0}, 0.1f), (std::vector<ColliderId>{badCollider}));
+    }
 }
 
 }  // namespace

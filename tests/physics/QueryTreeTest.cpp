@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/physics/QueryTree.h"
@@ -104,6 +105,80 @@ TEST(QueryTree, FindsWhatABruteForceFindsBeforeAndAfterARefit) {
     float limit = 10.0f;
     empty.raycast({0, 0, 0}, {1, 0, 0}, limit, [](uint32_t, float&) { ADD_FAILURE(); });
     empty.overlap({-1, -1, -1}, {1, 1, 1}, [](uint32_t) { ADD_FAILURE(); });
+}
+
+}  // namespace
+}  // namespace bf
+
+namespace bf {
+namespace {
+
+// Boxes with a coordinate that is not finite, or far beyond any scene, are left out of every query
+// (and never pick a bin: with one of them the build used to index its bins with INT_MIN).
+TEST(QueryTree, BoxesOutOfRangeAreLeftOutAndComeBackWhenInRange) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        Vector3 min, max;
+    } bad[] = {
+        {"+inf", {inf, 0, 0}, {inf, 1, 1}},
+        {"-inf min", {-inf, 0, 0}, {1, 1, 1}},
+        {"nan", {nan, nan, nan}, {nan, nan, nan}},
+        {"nan max", {0, 0, 0}, {1, nan, 1}},
+        {"float max", {3.4e38f, 3.4e38f, 3.4e38f}, {3.4e38f, 3.4e38f, 3.4e38f}},
+        {"both ends of float", {-3.4e38f, 0, 0}, {3.4e38f, 1, 1}},
+        {"beyond the limit", {2e15f, 0, 0}, {2e15f, 1, 1}},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.what);
+        Rng r;
+        std::vector<QueryTree::Item> items;
+        for (uint32_t i = 0; i < 300; ++i) items.push_back(randomItem(r, i));
+        items.push_back({1000, b.min, b.max});
+        items.push_back({1001, b.min, b.max});
+        QueryTree tree;
+        tree.build(items);
+        EXPECT_EQ(tree.size(), 302u);
+        EXPECT_EQ(tree.excluded(), (std::vector<uint32_t>{1000, 1001}));
+
+        auto foundOverlap = [&](const Vector3& mn, const Vector3& mx) {
+            std::vector<uint32_t> got;
+            tree.overlap(mn, mx, [&](uint32_t id) { got.push_back(id); });
+            return got;
+        };
+        auto foundRay = [&](const Vector3& o, const Vector3& d) {
+            std::vector<uint32_t> got;
+            float limit = inf;
+            tree.raycast(o, d, limit, [&](uint32_t id, float&) { got.push_back(id); });
+            return got;
+        };
+        const Vector3 huge{inf, inf, inf};
+        for (uint32_t id : foundOverlap(-huge, huge)) EXPECT_LT(id, 1000u);
+        EXPECT_EQ(foundOverlap(-huge, huge).size(), 300u);
+        for (uint32_t id : foundRay({-1e30f, 0.5f, 0.5f}, {1, 0, 0})) EXPECT_LT(id, 1000u);
+        for (uint32_t id : foundRay({0, 0, 0}, {0.57735f, 0.57735f, 0.57735f})) EXPECT_LT(id, 1000u);
+
+        // Back in range after a move: found again. Out of range after a move: left out.
+        for (auto& it : tree.items()) {
+            if (it.id == 1000) it = {1000, {100, 100, 100}, {101, 101, 101}};
+            if (it.id == 5) it = {5, b.min, b.max};
+        }
+        tree.refit();
+        std::vector<uint32_t> left = tree.excluded();
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<uint32_t>{5, 1001}));
+        EXPECT_EQ(foundOverlap({99, 99, 99}, {102, 102, 102}), (std::vector<uint32_t>{1000}));
+        for (uint32_t id : foundOverlap(-huge, huge)) EXPECT_TRUE(id != 5 && id != 1001);
+    }
+    // A tree of nothing but such boxes answers nothing.
+    QueryTree empty;
+    empty.build({{1, {nan, 0, 0}, {nan, 1, 1}}, {2, {inf, 0, 0}, {inf, 1, 1}}});
+    int n = 0;
+    empty.overlap({-inf, -inf, -inf}, {inf, inf, inf}, [&](uint32_t) { ++n; });
+    float limit = inf;
+    empty.raycast({0, 0, 0}, {1, 0, 0}, limit, [&](uint32_t, float&) { ++n; });
+    EXPECT_EQ(n, 0);
 }
 
 }  // namespace

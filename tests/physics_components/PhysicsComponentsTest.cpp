@@ -205,6 +205,41 @@ TEST_F(PhysicsComponents, AColliderOnAChildMovesWithTheBodyAndReportsToTheBodysO
     EXPECT_EQ(childLog->folded(), "Enter:Floor Stay*:Floor");
 }
 
+// A body added above colliders that already exist takes them on; when it goes, they stay behind as
+// static colliders. Colliders elsewhere are not touched.
+TEST_F(PhysicsComponents, ABodyAddedOrRemovedAboveCollidersTakesThemOnOrLetsThemGo) {
+    floor();
+    GameObject* parent = object("Body", {0, 3, 0});
+    GameObject* child = engine->createObject("Foot", parent->transform());
+    child->transform()->setLocalPosition({0, -1, 0});
+    auto* own = parent->addComponent<BoxCollider>();
+    auto* below = child->addComponent<BoxCollider>();
+    GameObject* other = object("Other", {5, 3, 0});
+    auto* otherBody = other->addComponent<Rigidbody>();
+    auto* elsewhere = other->addComponent<BoxCollider>();
+    steps(1);
+    EXPECT_EQ(own->attachedRigidbody(), nullptr);
+    EXPECT_EQ(below->attachedRigidbody(), nullptr);
+    EXPECT_EQ(elsewhere->attachedRigidbody(), otherBody);
+
+    auto* body = parent->addComponent<Rigidbody>();
+    steps(80);
+    EXPECT_EQ(own->attachedRigidbody(), body);
+    EXPECT_EQ(below->attachedRigidbody(), body);
+    EXPECT_EQ(elsewhere->attachedRigidbody(), otherBody);
+    EXPECT_NEAR(child->transform()->position().y, 0.5f, 0.02f);  // it fell, carried by the body
+
+    engine->destroy(body);
+    steps(2);
+    EXPECT_EQ(own->attachedRigidbody(), nullptr);
+    EXPECT_EQ(below->attachedRigidbody(), nullptr);
+    EXPECT_EQ(elsewhere->attachedRigidbody(), otherBody);
+    const float y = parent->transform()->position().y;
+    steps(20);
+    EXPECT_FLOAT_EQ(parent->transform()->position().y, y);  // nothing carries it any more
+    EXPECT_NEAR(below->bounds().min().y, 0.0f, 0.02f);
+}
+
 TEST_F(PhysicsComponents, ReparentingUnderAMovingKinematicPlatformCarriesTheRider) {
     GameObject* platform = object("Platform", {0, -0.5f, 0});
     platform->addComponent<Rigidbody>()->setKinematic(true);

@@ -196,7 +196,7 @@ std::vector<nlohmann::json> variants(const nlohmann::json& v, const std::vector<
         out.push_back(d + 0.25);
     } else if (v.is_string()) {
         out.push_back(v.get<std::string>() + " 2");
-        for (int i = 0; i < 4; ++i) out.push_back(i);  // an enum by number
+        for (unsigned i = 0; i < 4; ++i) out.push_back(i);  // an enum by number
         for (const auto& p : objectPaths) out.push_back(p);
         for (const auto& s : strings) out.push_back(s);
     } else if (v.is_null()) {

@@ -231,11 +231,18 @@ TEST_F(StoreTest, TwoStoresOnOneFileUsedAlternately) {
     EXPECT_FALSE(loggedAnyStoreTrouble());
 }
 
+// Both copies open the new file at the same moment (one sets it up while the other reads or sets it
+// up too), then write at once.
 TEST_F(StoreTest, TwoProcessesWritingAtOnceLoseNothing) {
     constexpr int Keys = 1500;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        close(go[1]);
+        char c;
+        if (read(go[0], &c, 1) != 1) _exit(4);
         KeyValueStore s;
         if (!s.open(file)) _exit(2);
         for (int i = 0; i < Keys; ++i) {
@@ -244,6 +251,9 @@ TEST_F(StoreTest, TwoProcessesWritingAtOnceLoseNothing) {
         }
         _exit(s.save() ? 0 : 3);
     }
+    close(go[0]);
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    close(go[1]);
     KeyValueStore s;
     ASSERT_TRUE(s.open(file));
     for (int i = 0; i < Keys; ++i) {
@@ -474,6 +484,53 @@ TEST_F(StoreTest, ARowOfUnknownFormIsSkippedWithAWarning) {
     EXPECT_FALSE(s.hasKey("Big"));
     EXPECT_TRUE(loggedWarningWith("\"Odd\""));
     EXPECT_FALSE(fs::exists(file + ".damaged-1"));
+}
+
+// A file this process may not write (the test runs as any user, root included, so the file is made
+// immutable rather than read-only): its progress is still read, with a warning that nothing new is kept.
+TEST_F(StoreTest, AFileThatCannotBeWrittenIsReadWithAWarning) {
+    {
+        KeyValueStore s;
+        ASSERT_TRUE(s.open(file));
+        s.setInt("Coins", 42);
+        s.setString("SelectedPlayer", "3");
+        s.close();
+    }
+    if (std::system(("chattr +i " + file + " 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "chattr +i is not permitted here";
+    struct Unlock {
+        std::string f;
+        ~Unlock() { [[maybe_unused]] int rc = std::system(("chattr -i " + f + " 2>/dev/null").c_str()); }
+    } unlock{file};
+    const std::string before = readFile(file);
+    KeyValueStore s;
+    EXPECT_FALSE(s.open(file));
+    EXPECT_FALSE(s.isOpen());
+    EXPECT_TRUE(s.isReadOnly());
+    EXPECT_EQ(s.getInt("Coins"), 42);
+    EXPECT_EQ(s.getString("SelectedPlayer"), "3");
+    EXPECT_TRUE(loggedWarningWith("progress will not be kept"));
+    s.setInt("Coins", 43);  // kept in memory for this run
+    EXPECT_EQ(s.getInt("Coins"), 43);
+    EXPECT_FALSE(s.save());
+    s.close();
+    EXPECT_TRUE(readFile(file) == before);
+    EXPECT_FALSE(fs::exists(file + ".damaged-1"));
+}
+
+TEST_F(StoreTest, AFolderInTheStoresPlaceIsMovedAside) {
+    fs::create_directories(file + "/inside");
+    writeFile(file + "/inside/note", "someone's folder");
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(file));
+    EXPECT_TRUE(loggedWarningWith("is not a file"));
+    EXPECT_TRUE(loggedWarningWith(file + ".damaged-1"));
+    EXPECT_TRUE(fs::is_directory(file + ".damaged-1"));
+    EXPECT_EQ(readFile(file + ".damaged-1/inside/note"), "someone's folder");
+    s.setInt("Coins", 5);
+    s.close();
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(file));
+    EXPECT_EQ(again.getInt("Coins"), 5);
 }
 
 TEST_F(StoreTest, AStoreThatCannotBeCreatedWorksInMemory) {

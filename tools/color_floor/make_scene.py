@@ -8,6 +8,10 @@ of this tool. Run it from anywhere: python3 tools/color_floor/make_scene.py
 import json
 import os
 import random
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from scene_kit import wearing_stored_skin  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -300,7 +304,7 @@ def scene():
                          "lookOffset": [0, -2, 0], "smoothTime": 0.5},
                         # The fall jolts the view as the fail camera takes over.
                         {"type": "CameraShake", "amplitude": 0.45, "duration": 0.7}]},
-        {"name": "Player", "tag": "Player", "layer": "Player", "position": [0, 1.0, START_Z],
+        wearing_stored_skin({"name": "Player", "tag": "Player", "layer": "Player", "position": [0, 1.0, START_Z],
          "components": [
              {"type": "Rigidbody", "mass": 1, "interpolation": "Interpolate"},
              {"type": "CapsuleCollider", "radius": 0.4, "height": 2.0},
@@ -309,7 +313,7 @@ def scene():
              {"type": "PlayerCollisionHandler", "isPlayer": True, "IsColorFloorMode": True},
              {"type": "Animator", "controller": "Bot"},
              {"type": "CharacterRenderer", "skin": 0, "number": 1, "footOffset": 1.0},
-             {"type": "CFPlayerAnimation"}]},
+             {"type": "CFPlayerAnimation"}]}),
         {"name": "Navigation", "components": [{"type": "NavMeshSurface", "agentRadius": 0.35, "agentHeight": 2.0,
                                                "stepHeight": 0.4, "cellSize": 0.25}]},
         box("StartPlatform", [0, -0.25, (START_Z - 7 + FIRST_ROW_Z - PITCH / 2) / 2], [width + 2, 0.5, FIRST_ROW_Z - PITCH / 2 - START_Z + 7], "CF_Start"),

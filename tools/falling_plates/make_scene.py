@@ -13,7 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from scene_kit import matchmaking_screen, merge_build_entry, merge_materials, write  # noqa: E402
+from scene_kit import matchmaking_screen, merge_build_entry, merge_materials, wearing_stored_skin, write  # noqa: E402
 
 GRID = 8            # plates across and along each layer
 PITCH = 3.0         # plate spacing
@@ -257,7 +257,7 @@ def scene():
          "components": [{"type": "Camera", "fieldOfView": 50, "farClipPlane": 300},
                         {"type": "FollowCamera", "target": "Player", "offset": [0, 3.5, 7.0],
                          "lookOffset": [0, 0.8, 0], "smoothTime": 0.5}]},
-        {"name": "Player", "tag": "Player", "layer": "Player", "position": list(START),
+        wearing_stored_skin({"name": "Player", "tag": "Player", "layer": "Player", "position": list(START),
          "components": [
              {"type": "Rigidbody", "mass": 1, "interpolation": "Interpolate"},
              {"type": "CapsuleCollider", "radius": 0.4, "height": 2.0},
@@ -266,7 +266,7 @@ def scene():
              {"type": "PlayerCollisionHandler", "isPlayer": True, "Cube": "FP_PlateCrackedPlayer"},
              {"type": "Animator", "controller": "Bot"},
              {"type": "CharacterRenderer", "skin": 0, "number": 1, "footOffset": 1.0},
-             {"type": "CFPlayerAnimation"}]},
+             {"type": "CFPlayerAnimation"}]}),
         {"name": "Navigation", "components": [{"type": "NavMeshSurface", "agentRadius": 0.4, "agentHeight": 2.0,
                                                "stepHeight": 0.4, "cellSize": 0.3}]},
         {"name": "Floor", "tag": "Fail", "layer": "NoNav", "position": [0, FLOOR_Y, 0], "scale": [160, 1, 160],

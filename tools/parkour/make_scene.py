@@ -13,8 +13,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from scene_kit import (controls, coin_bar, image, label, matchmaking_screen, merge_build_entry,  # noqa: E402
-                       merge_materials, rect, rgba, ui, write)
+from scene_kit import (SAFE, canvas as screen_canvas, controls, coin_bar, image, label,  # noqa: E402
+                       matchmaking_screen, merge_build_entry, merge_materials, rect, rgba, ui, wearing_stored_skin,
+                       write)
 
 
 def call(op, arg=None):
@@ -44,7 +45,7 @@ def card_panel(name, title, title_color, icon, card_color, buttons, total, curre
 
 
 def canvas():
-    title = ui("CourseCard", rect((0, 1), (0, 1), (20, -20), (300, 90), (0, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill")], [
+    title = ui("CourseCard", rect((0, 1), (0, 1), (0, 0), (300, 90), (0, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill"), SAFE], [
         ui("Flag", rect((0, 0.5), (0, 0.5), (46, 0), (54, 54)), [image("#2FCC4A", "Trophy")]),
         label("CourseName", "Parkour", 38, pos=(26, 0)),
     ])
@@ -61,9 +62,7 @@ def canvas():
     flight = ui("CoinFlight", rect((0, 0), (1, 1)), [
         {"type": "UIParticleEffect", "target": "Canvas/CoinBar/CoinIcon", "sprite": "Coin", "color": rgba("#FFD23F"),
          "particleCount": 8, "duration": 0.8}])
-    return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
-                                              "referenceResolution": [1280, 720]}],
-            "children": [coin_bar("Coins: 0"), title, controls(), skip, win, flight]}
+    return screen_canvas([coin_bar("Coins: 0"), title, controls(), skip, win, flight])
 
 
 # ---------------------------------------------------------------- world helpers
@@ -376,7 +375,7 @@ def scene():
          "components": [{"type": "Camera", "fieldOfView": 58, "farClipPlane": 320},
                         {"type": "FollowCamera", "target": "Player", "offset": [0, 6.5, -9.0],
                          "lookOffset": [0, 0.5, 4], "smoothTime": 0.12}]},
-        {"name": "Player", "tag": "Player", "layer": "Player", "position": [0, 1.0, 0],
+        wearing_stored_skin({"name": "Player", "tag": "Player", "layer": "Player", "position": [0, 1.0, 0],
          "components": [
              {"type": "ThirdPersonController", "moveSpeed": 6.0, "sprintSpeed": 6.0, "jumpHeight": 1.6,
               "groundLayers": ["Default", "Ground"]},
@@ -388,7 +387,7 @@ def scene():
              {"type": "Animator", "controller": "Bot"},
              {"type": "CharacterRenderer", "skin": 0, "number": 1, "footOffset": 1.0},
              {"type": "CFPlayerAnimation"}],
-         "children": [{"name": "RayOrigin", "position": [0, -0.4, 0.5], "rotation": [18, 0, 0]}]},
+         "children": [{"name": "RayOrigin", "position": [0, -0.4, 0.5], "rotation": [18, 0, 0]}]}),
         {"name": "Course", "children": [route_obj]},
         levels, goal,
         box("Water", [0, -9, 110], [90, 1, 280], "PK_Water", tag="Fail", layer="NoNav"),

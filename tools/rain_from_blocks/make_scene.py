@@ -11,7 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from scene_kit import matchmaking_screen, merge_build_entry, merge_materials  # noqa: E402
+from scene_kit import matchmaking_screen, merge_build_entry, merge_materials, wearing_stored_skin  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -273,7 +273,7 @@ def scene():
         {"name": "WinCamera", "tag": "MainCamera", "active": False, "position": [0, 3.3, PODIUM_Z - 12.5],
          "rotation": [14, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 50, "farClipPlane": 400}]},
-        {"name": "Player", "tag": "Player", "layer": "Player", "position": [0, 1.0, -3.0],
+        wearing_stored_skin({"name": "Player", "tag": "Player", "layer": "Player", "position": [0, 1.0, -3.0],
          "components": [
              {"type": "Rigidbody", "mass": 1, "interpolation": "Interpolate"},
              {"type": "CapsuleCollider", "radius": 0.4, "height": 2.0},
@@ -282,7 +282,7 @@ def scene():
              {"type": "PlayerCollisionHandler", "isPlayer": True},
              {"type": "Animator", "controller": "Bot"},
              {"type": "CharacterRenderer", "skin": 0, "number": 1, "footOffset": 1.0},
-             {"type": "CFPlayerAnimation"}]},
+             {"type": "CFPlayerAnimation"}]}),
         {"name": "Navigation", "components": [{"type": "NavMeshSurface", "agentRadius": 0.55, "agentHeight": 2.0,
                                                "stepHeight": 1.05, "cellSize": 0.4}]},
         {"name": "Arena", "scale": ARENA_SCALE, "static": True, "children": floor},
