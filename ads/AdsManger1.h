@@ -1,11 +1,18 @@
 #pragma once
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Reflect.h"
 #include "platform/math/DateTime.h"
 #include "platform/math/TimeSpan.h"
+#include "platform/sdk/AppOpenAd.h"
+#include "platform/sdk/BannerView.h"
+#include "platform/sdk/ConsentForm.h"
+#include "platform/sdk/ConsentTypes.h"
+#include "platform/sdk/SecondAdTypes.h"
 
 namespace bf {
 
@@ -76,14 +83,27 @@ public:
     std::string MainBannerId3;
     std::string MainMediumBannerId;
     std::string MainAdOpenId;
+    BannerView AdaptiveBanner;
+    BannerView SmallBanner1;
+    BannerView SmallBanner2;
+    BannerView MediumBanner;
+    AppOpenAd _appOpenAd;
+    ConsentForm _consentForm;
     TimeSpan TIMEOUT = TimeSpan::fromHours(4);
     DateTime _expireTime;
     bool canshow_Admob_AppOpenAd = false;
     bool isFirstTimeOpened = true;
+    /// Development settings of the consent request: the debug geography (0 none, 1 the European
+    /// Economic Area, 2 elsewhere) and the hashed id of the developers' test device (empty: none).
+    int ConsentDebugGeography = 1;
+    std::string ConsentTestDeviceId;
 
     static void reflect(TypeBuilder<AdsManger1>& t);
     void awake() override;
     void start() override;
+    /// A return from the background to the start menu shows the app-open ad (when allowed).
+    void onApplicationPause(bool paused) override;
+    void onDestroy() override;
 
     // ---- called by other components, always through Instance ----
     /// Shows a rewarded ad if one is ready; the callback runs once when the reward is earned.
@@ -102,26 +122,70 @@ public:
     void AllowAppopen();
     /// Shows the adaptive banner at a position code (0 top, 1 bottom, ... 6 centre).
     void ShowAdaptiveBanner(int position);
+    /// Shows a small banner at a position code (no caller in the game's flow).
+    void ShowSmallBanner1(int position);
+    void ShowSmallBanner2(int position);
+    /// Shows the medium-rectangle banner at a position code.
+    void ShowMediumBanner(int position);
+    /// Hide one banner (also without internet).
+    void HideAdaptiveBanner();
+    void HideSmallBanner1();
+    void HideSmallBanner2();
+    void HideMediumBanner();
+    /// Hides every enabled banner.
+    void Hide_Admob_AllBanners();
+    /// Diagnostics: log when the banner has loaded an ad and set its loaded flag.
+    void IsSmallAdaptiveBannerReady();
+    void IsSmallBanner1Ready();
+    void IsSmallBanner2Ready();
+    /// Shows the app-open ad when it is usable (loaded, not shown, not expired), else requests one.
+    void Show_Both_AppOpen();
+    /// Whether the loaded app-open ad may still be shown (before its expiry).
+    bool IsAppOpenAdAvailable();
+
+    // ---- revenue ----
+    /// Reports a paid mediation impression (interstitial or rewarded) to the attribution SDK.
+    void ReportRevenue_Applovin_SE(const MediationAdInfo& maxad, AdType format);
+    /// Reports a paid impression of the second ad SDK (the app-open ad) to the attribution SDK.
+    void ReportRevenue_Admob_SE(const std::string& adString, const std::string& info, const AdValue& adValue,
+                                AdType format);
 
     // ---- scheduled by name ----
     void LoadInterstitial();
     void LoadRewardedAd();
-    /// Polls the second ad SDK's start-up (completed by the consent and start-up flow).
+    /// The retry check of the second ad SDK's start (every 5 seconds, outside the start menu).
     void checkIntilize();
-    /// Starts the second ad SDK (completed by the consent and start-up flow).
+    /// Starts the second ad SDK at creation.
     void Intilize();
-    /// Requests the consent information (completed by the consent and start-up flow).
+    /// Starts it again from the retry check.
+    void Intilize1();
+    /// Asks the consent SDK for the consent information.
     void RequestConsentInfo();
-    /// Banner and app-open requests of LoadAllAds (completed by the banner flow).
+    /// Loads the consent form (the two names are one step).
+    void LoadConsentForm();
+    void LoadForm();
+    /// Create and load one banner slot, kept hidden.
     void RequestAdaptiveBanner();
-    void RequestSmallBanner1();
+    void RequestSmallBanner();
     void RequestSmallBanner2();
     void RequestMediumBanner();
-    void LoadAppOpenAd();
+    /// Requests an app-open ad.
+    void RequestAppOpen();
     /// The empty reward of ShowRewardedAd1.
     void Awe() {}
 
+    /// What a check needs to see of the ad manager (SDK state, app-open permission and expiry).
+    nlohmann::json stateJson() const;
+
 private:
+    void OnConsentInfoUpdated(const std::optional<ConsentError>& error);
+    void OnLoadConsentForm(std::optional<ConsentForm> form, std::optional<ConsentError> error);
+    void OnShowForm(const std::optional<ConsentError>& error);
+    void OnSecondSdkInitialized(const SecondAdInitStatus& status);
+    void OnAppOpenLoaded(std::optional<AppOpenAd> ad, std::optional<AdLoadError> error);
+    void showBanner(BannerView& view, int position, const char* debugLine);
+    void hideBanner(BannerView& view, const char* debugLine);
+    void attachReadyListener(BannerView& view, bool& flag);
     void InitializeInterstitialAds();
     void InitializeRewardedAds();
     void OnAdRevenuePaid(AdType type, const MediationAdInfo& info);

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/input/Input.h"
+#include "platform/sdk/Sdks.h"
 #include "platform/ui/Ui.h"
 
 namespace bf {
@@ -36,6 +37,11 @@ void Autopilot::frameStart() {
         }
     if (!active_) {
         Input::ClearOverrideAxes();
+        return;
+    }
+    // Under an ad or a dialog the player waits for it to go (the simulated viewer closes it).
+    if (Sdks::OverlayActive()) {
+        Input::SetOverrideAxes({});
         return;
     }
     AutopilotInput in;

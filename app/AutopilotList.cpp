@@ -3,6 +3,7 @@
 #include "menus/MenuAutopilot.h"
 #include "minigames/color_floor/ColorFloorAutopilot.h"
 #include "minigames/falling_plates/FallingPlatesAutopilot.h"
+#include "minigames/glass_bridge/GlassBridgeAutopilot.h"
 #include "minigames/parkour/ParkourAutopilot.h"
 #include "minigames/rain_from_blocks/RainFromBlocksAutopilot.h"
 
@@ -15,6 +16,7 @@ std::vector<std::unique_ptr<SceneAutopilot>> makeSceneAutopilots() {
     all.push_back(std::make_unique<HubAutopilot>());
     all.push_back(std::make_unique<ColorFloorAutopilot>());
     all.push_back(std::make_unique<RainFromBlocksAutopilot>());
+    all.push_back(std::make_unique<GlassBridgeAutopilot>());
     all.push_back(std::make_unique<FallingPlatesAutopilot>());
     all.push_back(std::make_unique<ParkourAutopilot>());
     return all;

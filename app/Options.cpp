@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "platform/sdk/AdSettings.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -67,12 +69,13 @@ Starts the game in a window, or with --headless as the harness for tests, benchm
                            (number, "string", true, false, null, [array]) or an object path
   --log-file FILE          one line per message: frame, game time, level, text
   --dump-state FILE        write the run's state as JSON at the end
-  --input-script FILE      timed input (axes, buttons, UI presses); see the README
+  --input-script FILE      timed input (axes, buttons, UI presses, presses on an ad or dialog, the
+                           game to the background and back, the network off and on); see the README
   --autoplay               the player is steered by the autopilot
   --screenshot FILE        write a PNG of the window at the end (or at --screenshot-at)
   --screenshot-at SECONDS  when to take the screenshot
   --hash-at F1,F2,...      after each listed frame, hash every object's transform (headless; in the dump)
-  --ads KEY=VALUE,...      ad simulation settings (fill, latency, failure rates, viewer)
+  --ads KEY=VALUE,...      ad simulation settings, keys below
   --launch-address URL     the address the application was opened with
   --fullscreen             start in full screen (F11 toggles)
   --size WxH               window size (default 1280x720; headless: the size the UI is laid out for)
@@ -84,7 +87,9 @@ Starts the game in a window, or with --headless as the harness for tests, benchm
 Exit status: 0 after a clean run; 2 for a bad option, file or value, or a data folder already in use
 by another copy of the game (nothing runs); 1 when a file asked for (--dump-state, --screenshot)
 could not be written at the end.
-)";
+
+Keys of --ads (the simulated ad, consent and attribution services):
+)" + adSettingsHelp();
 }
 
 bool parseOverride(const std::string& text, SettingOverride& out, std::string& error) {

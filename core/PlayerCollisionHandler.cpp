@@ -39,7 +39,7 @@ const char* eventSuffix(int sceneIndex) {
 // The manager of the first true mode flag, as the coin handling sees it.
 RoundCoins* coinManager(const PlayerCollisionHandler& h) {
     if (h.isRainingMode) return GameManagerRainingBlocks::Instance.get();
-    if (h.IsGlassMode) return GameManagerGlassBridge::Instance.get();
+    if (h.IsGlassMode) return GameManagerGlassBridge::instance.get();
     if (h.IsColorFloorMode) return ColorFloorGameManager::Instance.get();
     if (h.IsFallingBlocks) return GameManagerFallingBlocks::instance.get();
     if (h.IsParkourMode) return GameManagerParkour::Instance.get();
@@ -230,7 +230,7 @@ void PlayerCollisionHandler::AddCoins() {
             m->UpdateCoinText();
         }
     } else if (IsGlassMode) {
-        if (auto* m = GameManagerGlassBridge::Instance.get()) {
+        if (auto* m = GameManagerGlassBridge::instance.get()) {
             ++m->CoinCount;
             m->UpdateCoinText();
         }

@@ -6,7 +6,12 @@
 #include "menus/MainMenuManager.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/PlayerPrefs.h"
+#include <cmath>
+
+#include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace bf {
@@ -129,6 +134,24 @@ void ShopPanelScript::UpdateUI() {
     if (GameManagerLobby* l = GameManagerLobby::Instance.get()) l->UpdateCoins();
 }
 
+Routine ShopPanelScript::ShakeBuyButton() {
+    Button* b = buyButton.get();
+    if (!b) co_return;
+    Handle<RectTransform> rect(b->gameObject()->getComponent<RectTransform>());
+    Handle<Image> image(b->gameObject()->getComponent<Image>());
+    if (!rect.get()) co_return;
+    const Vector2 home = rect.get()->anchoredPosition;
+    const Color colour = image.get() ? image.get()->color : Color::white();
+    const Color red(0.93f, 0.17f, 0.17f, colour.a);
+    for (float t = 0.0f; t < 0.4f; t += Engine::get().unscaledDeltaTime()) {
+        if (RectTransform* r = rect.get()) r->anchoredPosition = home + Vector2(12.0f * std::sin(t * 50.0f) * (1.0f - t / 0.4f), 0);
+        if (Image* i = image.get()) i->color = red;
+        co_await WaitForNextFrame{};
+    }
+    if (RectTransform* r = rect.get()) r->anchoredPosition = home;
+    if (Image* i = image.get()) i->color = colour;
+}
+
 void ShopPanelScript::ResetPlayer() { OnButtonClick(PlayerPrefs::GetInt(SelectedKey, 0)); }
 
 void ShopPanelScript::OnButtonClick(int index) {
@@ -148,6 +171,8 @@ void ShopPanelScript::BuyCurrent() {
     if (coins < price) {
         ++refused_;
         Log::info("Not enough coins: " + std::to_string(coins) + " of " + std::to_string(price));
+        StopCoroutine(shake_);
+        shake_ = StartCoroutine(ShakeBuyButton());
         return;
     }
     coins -= price;

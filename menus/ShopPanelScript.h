@@ -71,11 +71,16 @@ public:
     /// Redraws locks, ticks, highlight, preview and the buy button; refreshes the coin labels.
     void UpdateUI();
 
-    /// Purchases refused for want of coins (the shop shows its "not enough coins" hint).
+    /// Purchases refused for want of coins.
     int refusedPurchases() const { return refused_; }
 
 private:
+    /// Too few coins: the buy button shakes and blushes red for a moment (no message, nothing
+    /// changes), so a tap never goes unanswered.
+    Routine ShakeBuyButton();
+
     int refused_ = 0;
+    CoroutineHandle shake_;
 };
 
 }  // namespace bf

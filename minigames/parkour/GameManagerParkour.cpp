@@ -3,11 +3,11 @@
 #include "ads/AdsManger1.h"
 #include "core/PlayerCollisionHandler.h"
 #include "core/PrefsKeys.h"
-#include "minigames/parkour/ParkourRenderers.h"
 #include "minigames/parkour/SpawnPoint.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
 #include "platform/storage/PlayerPrefs.h"
 
 namespace bf {
@@ -107,21 +107,21 @@ Routine GameManagerParkour::PlayerBlinkAndDie() {
     Handle<GameObject> playerHandle = Player;
     GameObject* player = playerHandle.get();
     if (!player) co_return;
-    std::vector<Handle<Component>> renderers;
-    for (Component* r : parkour::renderersInChildren(*player)) renderers.emplace_back(r);
-    if (Component* first = parkour::firstBehaviour(*player)) first->setEnabled(false);
+    std::vector<Handle<Renderer>> renderers;
+    for (Renderer* r : player->getComponentsInChildren<Renderer>()) renderers.emplace_back(r);
+    if (Behaviour* first = player->getComponent<Behaviour>()) first->setEnabled(false);
 
     bool visible = true;
     float timer = 0.0f;
     while (timer < 1.5f) {
         visible = !visible;
         for (auto& h : renderers)
-            if (Component* r = h.get()) r->setEnabled(visible);
+            if (Renderer* r = h.get()) r->setEnabled(visible);
         co_await WaitForSeconds{0.1f};
         timer += 0.1f;
     }
     for (auto& h : renderers)
-        if (Component* r = h.get()) {
+        if (Renderer* r = h.get()) {
             r->setEnabled(false);
             r->setEnabled(true);
         }

@@ -27,7 +27,7 @@ void PushOnCollision::onCollisionEnter(const Collision& c) {
     if (isFailTrigger) {
         GameManagerParkour* m = GameManagerParkour::Instance.get();
         if (!m) {
-            Log::error("GameManagerParkour instance not found!");
+            Log::error("GameManagerParkour instance not found!", this);
             return;
         }
         m->OnPlayerFail();
@@ -39,7 +39,7 @@ void PushOnCollision::onCollisionEnter(const Collision& c) {
     Rigidbody* rb = c.rigidbody.get();
     if (!rb) rb = player->getComponent<Rigidbody>();
     if (!rb) {
-        Log::error("PushOnCollision: the player " + player->name() + " has no Rigidbody.");
+        Log::error("PushOnCollision: the player " + player->name() + " has no Rigidbody.", this);
         return;
     }
     if (rb->kinematic()) {
@@ -64,7 +64,7 @@ void PushOnCollision::onCollisionEnter(const Collision& c) {
 Routine PushOnCollision::blinkAfterDelay(float seconds) {
     co_await WaitForSeconds{seconds};
     if (GameManagerParkour* m = GameManagerParkour::Instance.get()) m->OnPlayerFail();
-    else Log::error("GameManagerParkour instance not found!");
+    else Log::error("GameManagerParkour instance not found!", this);
 }
 
 }  // namespace bf

@@ -2,11 +2,11 @@
 
 #include "core/PrefsKeys.h"
 #include "minigames/parkour/GameManagerParkour.h"
-#include "minigames/parkour/ParkourRenderers.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
 #include "platform/storage/PlayerPrefs.h"
 
 namespace bf {
@@ -33,7 +33,7 @@ void SpawnPoint::onTriggerEnter(Collider& other) {
 
 void SpawnPoint::ApplyMaterialsToChildren() {
     if (!GreenMat) return;
-    for (Component* c : parkour::allRenderersInChildren(*gameObject())) {
+    for (Renderer* c : gameObject()->getComponentsInChildren<Renderer>(true)) {
         auto* r = dynamic_cast<MeshRenderer*>(c);
         if (!r) continue;
         GameObject* owner = r->gameObject();

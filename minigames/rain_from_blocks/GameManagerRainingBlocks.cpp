@@ -14,6 +14,8 @@
 #include "platform/engine/Random.h"
 #include "platform/math/Color.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshModifier.h"
+#include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"

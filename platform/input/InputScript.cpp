@@ -134,8 +134,44 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::s
                 return false;
             }
             ev.value = e["value"].get<float>();
+        } else if (e.contains("overlay")) {
+            ev.kind = Event::Kind::Overlay;
+            ev.target = str("overlay");
+            static const char* buttons[] = {"close", "click", "accept", "decline", "dismiss"};
+            if (std::find(std::begin(buttons), std::end(buttons), ev.target) == std::end(buttons)) {
+                error = where + "overlay must be \"close\", \"click\", \"accept\", \"decline\" or \"dismiss\"";
+                return false;
+            }
+        } else if (e.contains("network")) {
+            ev.kind = Event::Kind::Network;
+            ev.target = str("network");
+            if (ev.target != "online" && ev.target != "offline") {
+                error = where + "network must be \"online\" or \"offline\"";
+                return false;
+            }
+        } else if (e.contains("background")) {
+            if (ev.frame >= 0 || !e["background"].is_number() || e["background"].get<double>() <= 0) {
+                error = where + "background needs \"t\" and a positive number of seconds away";
+                return false;
+            }
+            double hours = 0.0;
+            if (e.contains("clockHours")) {
+                if (!e["clockHours"].is_number() || e["clockHours"].get<double>() < 0) {
+                    error = where + "clockHours must be a non-negative number";
+                    return false;
+                }
+                hours = e["clockHours"].get<double>();
+            }
+            ev.kind = Event::Kind::Background;
+            ev.target = "background";
+            ev.value = 1.0f;
+            events_.push_back(ev);
+            ev.time += e["background"].get<double>();
+            ev.value = 0.0f;
+            ev.duration = hours;
         } else {
-            error = where + "needs one of \"axis\", \"press\", \"hold\", \"key\", \"ui\", \"slider\"";
+            error = where + "needs one of \"axis\", \"press\", \"hold\", \"key\", \"ui\", \"slider\", \"overlay\", "
+                            "\"background\", \"network\"";
             return false;
         }
         if (ev.target.empty()) {

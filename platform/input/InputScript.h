@@ -4,19 +4,24 @@
 
 namespace bf {
 
-/// Timed input for scripted play: axis values, button presses and holds, UI presses and sliders.
+/// Timed input for scripted play: axis values, button presses and holds, UI presses and sliders,
+/// and the device around the game: presses on an ad or dialog over the screen, the game going to
+/// the background and back, and the network going away and coming back.
 class InputScript {
 public:
     /// One timed entry.
     struct Event {
-        enum class Kind { Axis, Press, Hold, UiPress, Slider, Key };
+        enum class Kind { Axis, Press, Hold, UiPress, Slider, Key, Overlay, Background, Network };
         Kind kind = Kind::Axis;
         /// When it happens: seconds of real run time since the start (or a frame number).
         double time = 0.0;
         long long frame = -1;
-        /// Axis, button, key, or the UI object's path.
+        /// Axis, button, key, the UI object's path, the overlay button ("close", "click",
+        /// "accept", "decline", "dismiss"), "online" or "offline".
         std::string target;
+        /// Background: 1 going, 0 coming back.
         float value = 0.0f;
+        /// Hold: its length. Background coming back: hours the local clock moved on meanwhile.
         double duration = 0.0;
     };
 

@@ -68,10 +68,20 @@ void InputSystem::frameStart() {
             case InputScript::Event::Kind::Press: scriptPresses.insert(ev.target); break;
             case InputScript::Event::Kind::Hold: scriptHoldUntil_[ev.target] = now + ev.duration; break;
             case InputScript::Event::Kind::Key: pendingKeyDowns_.insert(ev.target); break;
+            case InputScript::Event::Kind::Overlay:
+            case InputScript::Event::Kind::Background:
+            case InputScript::Event::Kind::Network: {
+                std::string why;
+                if (!deviceHandler_) Log::warning("Input script: nothing handles \"" + ev.target + "\"");
+                else if (!deviceHandler_(ev, why)) Log::warning("Input script: " + ev.target + ": " + why);
+                break;
+            }
             case InputScript::Event::Kind::UiPress:
             case InputScript::Event::Kind::Slider: {
                 std::string why;
-                if (!uiHandler_) {
+                if (blocked()) {
+                    Log::warning("Input script: " + ev.target + ": an ad or dialog covers the screen");
+                } else if (!uiHandler_) {
                     Log::warning("Input script: no user interface to send \"" + ev.target + "\" to");
                 } else if (!uiHandler_(ev, why)) {
                     Log::warning("Input script: " + ev.target + ": " + why);
@@ -130,6 +140,11 @@ void InputSystem::frameStart() {
             b.down = held && !b.held;
             b.held = held;
         }
+    // Under an ad or dialog nothing reaches the game.
+    if (blocked()) {
+        for (auto& [name, value] : axes_) value = 0.0f;
+        for (auto& [name, b] : buttons_) b.down = b.held = false;
+    }
 }
 
 float InputSystem::axisRaw(const std::string& name) const {

@@ -55,6 +55,13 @@ public:
     void setScript(InputScript script) { script_ = std::move(script); scriptIndex_ = 0; }
     /// Receives the script's UI presses and slider changes; returns false with a reason when it cannot.
     void setUiHandler(std::function<bool(const InputScript::Event&, std::string&)> h) { uiHandler_ = std::move(h); }
+    /// Receives the script's device entries (overlay presses, background, network).
+    void setDeviceHandler(std::function<bool(const InputScript::Event&, std::string&)> h) { deviceHandler_ = std::move(h); }
+    /// While it answers true (an ad or dialog covers the screen) the game gets no input: the axes
+    /// read 0, no button goes down, and the script's UI presses and sliders are refused.
+    void setBlocker(std::function<bool()> blocked) { blocker_ = std::move(blocked); }
+    /// Whether the game's input is blocked now.
+    bool blocked() const { return blocker_ && blocker_(); }
     /// Direct overrides (the autopilot): while set, the axes read these values.
     void setOverrideAxes(const Vector2& v) { overrideAxes_ = v; overrideSet_ = true; }
     void clearOverrideAxes() { overrideSet_ = false; }
@@ -87,6 +94,8 @@ private:
     InputScript script_;
     size_t scriptIndex_ = 0;
     std::function<bool(const InputScript::Event&, std::string&)> uiHandler_;
+    std::function<bool(const InputScript::Event&, std::string&)> deviceHandler_;
+    std::function<bool()> blocker_;
 };
 
 

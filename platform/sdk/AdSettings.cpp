@@ -169,6 +169,8 @@ const std::vector<Key>& keys() {
         amount("banner_revenue", "revenue of one banner impression", &AdSettings::bannerRevenue),
         text("currency", "currency code of paid values (may be empty)", &AdSettings::currency, true),
         seconds("appopen_duration", "seconds an app-open ad stays up in headless runs", &AdSettings::appOpenSeconds),
+        integer("ads2_init_fail", "how many starts of the second ad SDK fail before one succeeds",
+                &AdSettings::secondInitFailures),
         choice<ConsentRegion>("consent_region", "player's region: debug (as requested), eea or other",
                               &AdSettings::consentRegion,
                               {{"debug", ConsentRegion::Debug}, {"eea", ConsentRegion::Eea}, {"other", ConsentRegion::Other}}),

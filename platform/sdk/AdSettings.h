@@ -94,6 +94,9 @@ struct AdSettings {
     std::string currency = "USD";
     /// appopen_duration: how long an app-open ad stays up in headless runs.
     double appOpenSeconds = 3.0;
+    /// ads2_init_fail: how many starts of the second ad SDK fail (report not ready) before one
+    /// succeeds.
+    int secondInitFailures = 0;
 
     // ---- consent SDK ----
     /// consent_region: debug, eea or other.
@@ -116,7 +119,7 @@ struct AdSettings {
 /// init_latency, inter_revenue, rewarded_revenue, network, viewer (watch|close|click),
 /// close_after, inter_duration, rewarded_duration, offline (nofill|ignore), reward_label,
 /// reward_amount, banner_fill, appopen_fill, appopen_empty, appopen_revenue, banner_revenue,
-/// currency, appopen_duration, consent_region (debug|eea|other), consent_choice
+/// currency, appopen_duration, ads2_init_fail, consent_region (debug|eea|other), consent_choice
 /// (accept|dismiss), consent_error (none|update|load|show), consent_duration, attribution_code,
 /// attribution_latency. On a bad key or value returns false with a message naming it, and
 /// leaves settings unchanged. Empty text changes nothing.

@@ -85,6 +85,15 @@ void AttributionSdk::trackAdImpression(const AttributionAdImpression& i) {
     impressions_.push_back(i);
 }
 
+json AttributionSdk::impressionsJson() const {
+    json out = json::array();
+    for (const auto& i : impressions_)
+        out.push_back({{"adPlatform", i.adPlatform}, {"mediationPlatform", i.mediationPlatform},
+                       {"adAppId", i.adAppId ? json(*i.adAppId) : json(nullptr)}, {"adId", i.adId},
+                       {"adType", i.adType}, {"ecpm", i.ecpm}, {"currency", i.currency}, {"rendered", i.rendered}});
+    return out;
+}
+
 std::optional<json> AttributionSdk::parseDeepLink(const std::string& url) {
     const size_t colon = url.find("://");
     if (colon == std::string::npos || colon == 0) return std::nullopt;

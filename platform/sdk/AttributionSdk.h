@@ -53,6 +53,8 @@ public:
     void trackAdImpression(const AttributionAdImpression& impression);
     /// Every impression recorded, oldest first.
     const std::vector<AttributionAdImpression>& impressions() const { return impressions_; }
+    /// The impressions as JSON objects (ad platform, mediation, ad id, type, eCPM, currency, ...).
+    nlohmann::json impressionsJson() const;
 
     /// Every call and event.
     const SdkJournal& journal() const { return journal_; }

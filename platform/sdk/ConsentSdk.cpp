@@ -143,6 +143,16 @@ void ConsentSdk::dismissForm() {
     closeForm(showingForm_, std::nullopt);
 }
 
+nlohmann::json ConsentSdk::stateJson() const {
+    json out;
+    out["status"] = statusName(status_);
+    out["statusCode"] = static_cast<int>(status_);
+    out["informationUpdated"] = updated_;
+    out["formShowing"] = showingForm_ != 0;
+    out["lastAnswer"] = lastAnswer_ ? json(*lastAnswer_ ? "consent" : "no consent") : json(nullptr);
+    return out;
+}
+
 void ConsentSdk::reset() {
     journal_.call("reset");
     status_ = ConsentStatus::Unknown;

@@ -60,6 +60,8 @@ public:
 
     /// Every call and event.
     const SdkJournal& journal() const { return journal_; }
+    /// The status, whether a form is up and the last answer, for the dump.
+    nlohmann::json stateJson() const;
 
 private:
     friend class ConsentForm;

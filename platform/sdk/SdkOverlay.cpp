@@ -43,7 +43,7 @@ void drawBanner(ImDrawList* dl, const OverlayRect& r, const OverlayBanner& b) {
     dl->AddText(ImGui::GetFont(), size * 0.8f, ImVec2(r.x + 4 + size * 0.25f, r.y + 4 + size * 0.1f),
                 IM_COL32(30, 30, 30, 255), "Ad");
     centredText(dl, size, ImVec2(r.x + r.w * 0.5f, r.y + r.h * 0.5f), IM_COL32(255, 255, 255, 255),
-                b.network + " banner");
+                "Test ad - " + b.network + " banner");
 }
 
 void drawAd(ImDrawList* dl, const FullscreenAdView& ad, int width, int height) {
@@ -56,7 +56,7 @@ void drawAd(ImDrawList* dl, const FullscreenAdView& ad, int width, int height) {
     const float big = clampf(card.h * 0.14f, 22.0f, 56.0f);
     const float mid = big * 0.5f;
     const float cx = card.x + card.w * 0.5f;
-    centredText(dl, big, ImVec2(cx, card.y + card.h * 0.22f), IM_COL32(200, 40, 110, 255), "Advertisement");
+    centredText(dl, big, ImVec2(cx, card.y + card.h * 0.22f), IM_COL32(200, 40, 110, 255), "Test Advertisement");
     centredText(dl, mid, ImVec2(cx, card.y + card.h * 0.40f), IM_COL32(60, 60, 80, 255),
                 ad.kind + " ad from " + ad.network);
     std::string countdown;

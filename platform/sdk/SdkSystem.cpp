@@ -1,6 +1,10 @@
 #include "platform/sdk/SdkSystem.h"
 
+#include <optional>
+
+#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
 #include "platform/sdk/SdkOverlay.h"
 
 namespace bf {
@@ -54,7 +58,35 @@ void SdkSystem::dumpState(nlohmann::json& out) {
     sdk["secondAds"] = secondAds_.journal().toJson();
     sdk["consent"] = consent_.journal().toJson();
     sdk["attribution"] = attribution_.journal().toJson();
+    sdk["state"] = stateJson();
     out["sdk"] = std::move(sdk);
+}
+
+void SdkSystem::setGameState(const std::string& name, ObjectId owner, std::function<nlohmann::json()> fn) {
+    for (auto& g : gameState_)
+        if (g.name == name) {
+            g = {name, owner, std::move(fn)};
+            return;
+        }
+    gameState_.push_back({name, owner, std::move(fn)});
+}
+
+void SdkSystem::clearGameState(ObjectId owner) {
+    std::erase_if(gameState_, [owner](const GameState& g) { return g.owner == owner; });
+}
+
+nlohmann::json SdkSystem::stateJson() {
+    nlohmann::json s;
+    s["secondAds"] = secondAds_.stateJson(screenWidth_);
+    s["consent"] = consent_.stateJson();
+    s["revenue"] = attribution_.impressionsJson();
+    s["overlayActive"] = overlayActive();
+    Engine* e = Engine::current();
+    Device* d = e ? e->system<Device>() : nullptr;
+    s["screenAwake"] = d ? nlohmann::json(d->screenAwake()) : nlohmann::json(nullptr);
+    for (const auto& g : gameState_)
+        if (!g.owner.valid() || Object::resolve(g.owner)) s[g.name] = g.fn();
+    return s;
 }
 
 bool SdkSystem::overlayActive() const {
@@ -84,6 +116,30 @@ void SdkSystem::drawOverlay(int screenWidth, int screenHeight) {
                                       ", shows " + std::to_string(s.shows) +
                                       (s.lastError.empty() ? "" : "  last error " + s.lastError));
     SdkOverlay::draw(c, screenWidth_, screenHeight_);
+}
+
+bool SdkSystem::pressOverlay(const std::string& button, std::string& why) {
+    const int w = screenWidth_, h = screenHeight_;
+    std::optional<OverlayRect> r;
+    if (mediation_.adShowing() || secondAds_.adShowing()) {
+        if (button == "close") r = SdkOverlay::adClose(w, h);
+        if (button == "click") r = SdkOverlay::adCard(w, h);
+    } else if (consent_.formShowing()) {
+        if (button == "accept") r = SdkOverlay::consentAccept(w, h);
+        if (button == "decline") r = SdkOverlay::consentDecline(w, h);
+        if (button == "dismiss") r = SdkOverlay::consentClose(w, h);
+    } else if (mediation_.mediationDebuggerShown()) {
+        if (button == "close") r = SdkOverlay::debuggerClose(w, h);
+    }
+    if (!r) {
+        why = overlayActive() ? "what is on screen has no \"" + button + "\" button" : "no ad or dialog is on screen";
+        return false;
+    }
+    // A click aims at the card's upper part, clear of the close button in the corner.
+    const float x = r->x + r->w * 0.5f, y = r->y + r->h * (button == "click" ? 0.3f : 0.5f);
+    overlayPointer(x, y, true);
+    overlayPointer(x, y, false);
+    return true;
 }
 
 bool SdkSystem::overlayPointer(float x, float y, bool pressed) {

@@ -1,7 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/engine/ObjectId.h"
 
 #include "platform/engine/EngineSystem.h"
 #include "platform/sdk/AdSettings.h"
@@ -10,6 +14,7 @@
 #include "platform/sdk/ConsentSdk.h"
 #include "platform/sdk/MediationSdk.h"
 #include "platform/sdk/SecondAdSdk.h"
+#include "platform/sdk/SdkStandIns.h"
 
 namespace bf {
 
@@ -18,7 +23,7 @@ namespace bf {
 /// adds their records to the state dump, and in the window draws what they put on screen and
 /// takes the pointer while a full-screen ad or dialog is up. Game code reaches it through
 /// Engine::get().system<SdkSystem>().
-class SdkSystem : public EngineSystem {
+class SdkSystem : public EngineSystem, public SdkStandIns {
 public:
     /// seed: the run's seed (each stand-in draws from its own generator seeded from it).
     explicit SdkSystem(uint64_t seed = 1, AdSettings settings = {});
@@ -41,15 +46,15 @@ public:
 
     // ---- the stand-ins ----
     /// Interstitial and rewarded ads.
-    MediationSdk& mediation() { return mediation_; }
+    MediationSdk& mediation() override { return mediation_; }
     /// Analytics events.
-    AnalyticsSdk& analytics() { return analytics_; }
+    AnalyticsSdk& analytics() override { return analytics_; }
     /// Banners and app-open ads.
-    SecondAdSdk& secondAds() { return secondAds_; }
+    SecondAdSdk& secondAds() override { return secondAds_; }
     /// User consent.
-    ConsentSdk& consent() { return consent_; }
+    ConsentSdk& consent() override { return consent_; }
     /// Install attribution and ad-impression records.
-    AttributionSdk& attribution() { return attribution_; }
+    AttributionSdk& attribution() override { return attribution_; }
 
     // ---- settings ----
     /// Replaces the simulation settings of every stand-in.
@@ -61,6 +66,16 @@ public:
     /// (headless, the default): the viewer settings decide.
     void setInteractive(bool interactive);
     bool interactive() const { return interactive_; }
+
+    // ---- game state in the dump ----
+    /// Adds name: fn() to the dump's "sdk"."state" while the object with that id lives (the ad
+    /// manager reports its own state this way). A second call with the same name replaces it.
+    void setGameState(const std::string& name, ObjectId owner, std::function<nlohmann::json()> fn);
+    /// Drops every state reporter of that owner.
+    void clearGameState(ObjectId owner);
+    /// The dump's "sdk"."state": banners, app-open ads, consent, revenue records sent, whether an
+    /// overlay is up, whether the screen is kept awake, and the game's reporters.
+    nlohmann::json stateJson();
 
     // ---- the window ----
     /// Whether a full-screen ad, the consent form or the mediation debugger is up; the game's
@@ -76,6 +91,11 @@ public:
     /// ad card is a click. The consent form takes its answers; a press on a banner is a banner
     /// click and is taken too.
     bool overlayPointer(float x, float y, bool pressed);
+    /// Presses a button of what is up, by name, as a tap at its centre would (the input script):
+    /// "close" (the ad's or the debugger's close button), "click" (the ad card), "accept",
+    /// "decline" and "dismiss" (the consent form's answers and its close button). False with why
+    /// when nothing with that button is up.
+    bool pressOverlay(const std::string& button, std::string& why);
     /// The screen size used by overlayPointer() before anything was drawn.
     void setScreenSize(int width, int height);
 
@@ -86,6 +106,12 @@ private:
     SecondAdSdk secondAds_;
     ConsentSdk consent_;
     AttributionSdk attribution_;
+    struct GameState {
+        std::string name;
+        ObjectId owner;
+        std::function<nlohmann::json()> fn;
+    };
+    std::vector<GameState> gameState_;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
     bool interactive_ = false;

@@ -37,4 +37,19 @@ AttributionSdk* Sdks::Attribution() {
     return s ? &s->attribution() : nullptr;
 }
 
+SdkStandIns* Sdks::All() { return service(); }
+
+void Sdks::ClearGameState(ObjectId owner) {
+    if (SdkSystem* s = service()) s->clearGameState(owner);
+}
+
+bool Sdks::OverlayActive() {
+    SdkSystem* s = service();
+    return s && s->overlayActive();
+}
+
+void Sdks::SetGameState(const std::string& name, ObjectId owner, std::function<nlohmann::json()> fn) {
+    if (SdkSystem* s = service()) s->setGameState(name, owner, std::move(fn));
+}
+
 }  // namespace bf

@@ -40,12 +40,41 @@ void SecondAdSdk::setRaiseAdEventsOnMainThread(bool enabled) {
 void SecondAdSdk::initialize(std::function<void(const SecondAdInitStatus&)> onComplete, ObjectId owner) {
     journal_.call("initialize");
     SdkCallback<SecondAdInitStatus> done(std::move(onComplete), owner);
-    queue_.post(now_ + settings_.initLatency, [this, done] {
-        initialized_ = true;
+    const bool fail = initCalls_++ < settings_.secondInitFailures;
+    queue_.post(now_ + settings_.initLatency, [this, done, fail] {
         SecondAdInitStatus status;
+        if (fail) {
+            status.ready = false;
+            status.adapters.clear();
+        } else {
+            initialized_ = true;
+        }
         journal_.event("initializationComplete", json::array({status.ready}));
         done(status);
     });
+}
+
+nlohmann::json SecondAdSdk::stateJson(int screenWidth) const {
+    json banners = json::array();
+    for (const auto& [id, b] : banners_) {
+        if (b->destroyed) continue;
+        banners.push_back({{"id", id}, {"adUnit", b->adUnit}, {"size", b->size.name()}, {"position", b->position},
+                           {"shown", b->visible}, {"loaded", b->loaded}, {"loading", b->loading},
+                           {"onScreen", b->visible && b->loaded}});
+    }
+    json ads = json::array();
+    for (const auto& [id, a] : appOpens_)
+        ads.push_back({{"id", id}, {"adUnit", a->adUnit}, {"shown", a->shown}, {"showing", showing_ == id}});
+    json out;
+    out["initialized"] = initialized_;
+    out["initCalls"] = initCalls_;
+    out["banners"] = banners;
+    out["appOpenAds"] = ads;
+    out["appOpenShowing"] = showing_ != 0;
+    json drawn = json::array();
+    for (const auto& v : visibleBanners(screenWidth)) drawn.push_back({{"adUnit", v.adUnit}, {"position", v.position}});
+    out["drawnBanners"] = drawn;
+    return out;
 }
 
 // ---------------------------------------------------------------- banners

@@ -56,8 +56,10 @@ public:
     /// Starts the SDK; onComplete runs after the init latency. Every call completes once, even
     /// while an earlier one is pending.
     void initialize(std::function<void(const SecondAdInitStatus&)> onComplete, ObjectId owner = {});
-    /// Whether some initialisation has completed.
+    /// Whether some initialisation has completed successfully.
     bool isInitialized() const { return initialized_; }
+    /// Each banner's shown, loaded and position state and each app-open ad's state, for the dump.
+    nlohmann::json stateJson(int screenWidth) const;
 
     // ---- banners ----
     /// Creates a banner for the ad unit, size and position code; it holds no ad until loaded.
@@ -142,6 +144,7 @@ private:
     bool mainThreadEvents_ = false;
     bool initialized_ = false;
     bool interactive_ = false;
+    int initCalls_ = 0;
 };
 
 }  // namespace bf

@@ -7,7 +7,10 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixerService.h"
 #include "platform/audio/ClipSynth.h"
+#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/math/TimeSpan.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
 #include "platform/navigation/NavigationSystem.h"
@@ -50,6 +53,29 @@ bool installPlatformServices(Engine& engine, const PlatformSetup& setup, std::st
     sdk->setDataDir(setup.dataDir);
     sdk->setInteractive(!setup.headless);
     render->overlay = [sdk](int w, int h) { sdk->drawOverlay(w, h); };
+    // Under an ad or a dialog no press reaches the game; the script reaches the device around it.
+    input->setBlocker([sdk] { return sdk->overlayActive(); });
+    input->setDeviceHandler([sdk, &engine](const InputScript::Event& e, std::string& why) {
+        Device* device = engine.system<Device>();
+        switch (e.kind) {
+            case InputScript::Event::Kind::Overlay: return sdk->pressOverlay(e.target, why);
+            case InputScript::Event::Kind::Network:
+                if (!device) break;
+                device->setReachabilityOverride(e.target == "online" ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                                                      : NetworkReachability::NotReachable);
+                Log::info("Input script: the network goes " + e.target);
+                return true;
+            case InputScript::Event::Kind::Background:
+                if (e.value == 0.0f && device && e.duration > 0) device->advance(TimeSpan::fromSeconds(e.duration * 3600.0));
+                Log::info(e.value != 0.0f ? "Input script: the game goes to the background"
+                                          : "Input script: the game comes back from the background");
+                engine.applicationPause(e.value != 0.0f);
+                return true;
+            default: break;
+        }
+        why = "not a device entry";
+        return false;
+    });
     engine.addSystem(std::make_unique<UiSystem>());
     engine.addSystem(std::make_unique<PhysicsSystem>());
     auto* nav = engine.addSystem(std::make_unique<NavigationSystem>());

@@ -18,6 +18,7 @@
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -80,6 +81,8 @@ protected:
                 s.playerItems.push_back(item);
             }
             GameObject* buy = child("Buy", nullptr);
+            buy->addComponent<RectTransform>();
+            buy->addComponent<Image>();
             s.buyButton = Handle<Button>(buy->addComponent<Button>());
             s.buyPriceText = Handle<Text>(child("Caption", buy)->addComponent<Text>());
         });
@@ -117,6 +120,12 @@ TEST_F(ShopFixture, BuyingNeedsTheFullPriceThenSpendsItOwnsAndWearsTheSkin) {
     EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 499);
     EXPECT_FALSE(s->IsBought(1));
     EXPECT_EQ(s->refusedPurchases(), 1);
+    // The refusal shows on the button for a moment, then it is back as it was.
+    Image* look = s->buyButton.get()->gameObject()->getComponent<Image>();
+    frames(3);
+    EXPECT_GT(look->color.r, look->color.g);
+    frames(30);
+    EXPECT_EQ(look->color, Color::white());
     PlayerPrefs::SetInt("Coins", 500);
     s->buyButton.get()->click();
     EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 0);

@@ -35,7 +35,7 @@ TEST(PanelsRound, CoinsWonInColoredFloorBuyASkinThatThePlayerWearsInTheHub) {
         {"t": 1.5, "ui": "ShopCanvas/ShopPanel/Card/Grid/Skin1"},
         {"t": 2.0, "ui": "ShopCanvas/ShopPanel/Card/BuyButton"},
         {"t": 2.5, "ui": "ShopCanvas/ShopPanel/Card/CloseButton"}])");
-    HarnessRun menu = bf::testing::runHarness(data, dir / "menu.json", "--scene 0 --online --seconds 3 --input-script " + buy);
+    HarnessRun menu = bf::testing::runHarness(data, dir / "menu.json", "--scene 0 --online --ads appopen_fill=0 --seconds 3 --input-script " + buy);
     ASSERT_EQ(menu.status, 0) << menu.output;
     EXPECT_EQ(menu.storedInt("Coins"), coins - 2);
     EXPECT_EQ(menu.storedInt("PlayerBought_1"), 1);
@@ -54,18 +54,18 @@ TEST(PanelsRound, DayOneIsClaimedAndTwentyFiveHoursLaterDayTwoIsDue) {
     const auto data = dir / "data";
     const std::string claim = script(dir, "claim", R"([{"t": 1.0, "ui": "DailyCanvas/DailyReward/DailyRewardPanel/Card/ClaimButton"}])");
     HarnessRun first = bf::testing::runHarness(data, dir / "first.json",
-                                               "--scene 0 --online --seconds 2 --now 2026-12-24T10:00:00 --input-script " + claim);
+                                               "--scene 0 --online --ads appopen_fill=0 --seconds 2 --now 2026-12-24T10:00:00 --input-script " + claim);
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_EQ(first.storedInt("DayIndex"), 1);
     EXPECT_EQ(first.storedInt("Coins"), 100);
     EXPECT_NE(first.output.find("Day 1 Reward: 100 Coins"), std::string::npos);
     EXPECT_EQ(first.text("DailyCanvas/DailyReward/DailyRewardPanel/Card/TimerCard/Timer"), "23H 59M");
     HarnessRun early = bf::testing::runHarness(data, dir / "early.json",
-                                               "--scene 0 --online --seconds 2 --now 2026-12-25T09:00:00 --input-script " + claim);
+                                               "--scene 0 --online --ads appopen_fill=0 --seconds 2 --now 2026-12-25T09:00:00 --input-script " + claim);
     EXPECT_EQ(early.storedInt("DayIndex"), 1) << "23 hours later nothing is due";
     EXPECT_FALSE(early.active("DailyCanvas/DailyReward/DailyRewardPanel"));
     HarnessRun second = bf::testing::runHarness(data, dir / "second.json",
-                                                "--scene 0 --online --seconds 2 --now 2026-12-25T11:00:00 --input-script " + claim);
+                                                "--scene 0 --online --ads appopen_fill=0 --seconds 2 --now 2026-12-25T11:00:00 --input-script " + claim);
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_EQ(second.storedInt("DayIndex"), 2);
     EXPECT_EQ(second.storedInt("CarShuffle"), 1);
@@ -84,7 +84,7 @@ TEST(PanelsRound, BothVolumesSurviveAGameKilledRightAfterTheChange) {
     if (pid == 0) {
         // A very long run with a frame of real time per frame, killed once the change is in.
         const std::string bin = std::string(BF_BINARY_DIR) + "/brinkfall";
-        execl(bin.c_str(), bin.c_str(), "--headless", "--scene", "0", "--online", "--seconds", "100000", "--data-dir",
+        execl(bin.c_str(), bin.c_str(), "--headless", "--scene", "0", "--online", "--ads", "appopen_fill=0", "--seconds", "100000", "--data-dir",
               data.c_str(), "--input-script", change.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -94,7 +94,7 @@ TEST(PanelsRound, BothVolumesSurviveAGameKilledRightAfterTheChange) {
     int st = 0;
     waitpid(pid, &st, 0);
     ASSERT_TRUE(WIFSIGNALED(st));
-    HarnessRun again = bf::testing::runHarness(data, dir / "again.json", "--scene 0 --online --frames 2");
+    HarnessRun again = bf::testing::runHarness(data, dir / "again.json", "--scene 0 --online --ads appopen_fill=0 --frames 2");
     ASSERT_EQ(again.status, 0) << again.output;
     ASSERT_TRUE(again.dump["stored"].contains("MusicVolume"));
     EXPECT_NEAR(again.dump["stored"]["MusicVolume"].get<double>(), 0.3, 1e-6);
@@ -116,7 +116,7 @@ TEST(PanelsRound, EveryPanelFitsEveryWindowSize) {
     for (int scene : {0, 1}) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         HarnessRun r = bf::testing::runFresh(dir, "scene" + std::to_string(scene),
-                                             "--scene " + std::to_string(scene) + " --online --seconds 10 --input-script " + open +
+                                             "--scene " + std::to_string(scene) + " --online --ads appopen_fill=0 --seconds 10 --input-script " + open +
                                                  " --check-layout 640x360,1280x720,2560x1440,360x640,720x1280,1440x2560");
         ASSERT_EQ(r.status, 0) << r.output;
         ASSERT_TRUE(r.dump.contains("layoutProblems"));

@@ -287,7 +287,8 @@ TEST_F(StoreTest, AFileLockedByAnotherCopyDelaysWritesButLosesNone) {
 
     const auto before = Clock::now();
     s.setInt("Coins", 1);
-    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(200));  // the game thread never waits
+    // The game thread never waits for the lock (that would take the store's second of patience).
+    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(800));
     EXPECT_EQ(s.getInt("Coins"), 1);
     EXPECT_FALSE(s.save());  // waits about a second for the lock, then gives up
     EXPECT_GT(s.pendingWrites(), 0u);

@@ -254,6 +254,16 @@ def tile_symbol(col):
             "components": [{"type": "MeshRenderer", "mesh": "Sym" + SYMBOL[col], "materials": [mat]}]}
 
 
+def with_ad_placements(c):
+    """The medium banner shows while either end panel is open (the interstitial comes in the hub)."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    import ads_kit
+    for child in c["children"]:
+        if child["name"] in ("GameOverPanel", "WinPanel"):
+            ads_kit.medium_banner_on(child)
+    return c
+
+
 def scene():
     width = COLS * PITCH
     field_len = ROWS * PITCH
@@ -347,7 +357,7 @@ def scene():
             objects.append(box("Balloon%s%d" % ("L" if side < 0 else "R", i), [side * (width / 2 + 4 + (i % 2) * 2), 3 + (i % 3), z],
                                [1.2, 1.5, 1.2], "CF_" + BRIGHT[(i * 3 + (side > 0)) % len(BRIGHT)], collider=False, mesh="Sphere"))
     objects += tiles()
-    objects.append(canvas())
+    objects.append(with_ad_placements(canvas()))
     objects.append(matchmaking_screen())
     return {"name": "ColoredFloor", "objects": objects}
 

@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from scene_kit import (box, build_table, button, canvas, coin_bar, controls, icon_button, label, merge_build_entry,  # noqa: E402
                        merge_materials, player, rect, rgba, sky, sounds, ui, wall, world_label, write, image, call)
 import menu_panels  # noqa: E402
+import ads_kit  # noqa: E402
 
 # The five mini-games behind the portals: build index, name on the sign, signature colour.
 GAMES = [
@@ -198,7 +199,21 @@ def scene():
     objects += menu_panels.shop_stage((70, 0, 0))
     objects.append(menu_panels.shop_trigger("PlayerCamera", "Player", "Canvas", pos=SHOP_POS, size=(3, 3, 3)))
     objects.append(shop_booth())
+    objects += ad_objects()
     return {"name": "Lobby", "objects": objects}
+
+
+# Rewarded skin pads beside the start, off the walks to the portals: position, skin, ads needed.
+REWARD_PADS = [((-5.0, 0, -3.5), 6, 2, "HUB_B6"), ((5.0, 0, -3.5), 7, 3, "HUB_B5")]
+
+
+def ad_objects():
+    """The ads a player meets in the hub: the interstitial on the way back from a round, two
+    rewarded skin pads, and the offline notice under the hint."""
+    pads = [ads_kit.reward_pad("RewardPad%d" % skin, pos, skin, n, colour, parent="RewardPads")
+            for pos, skin, n, colour in REWARD_PADS]
+    return [ads_kit.interstitial_on_arrival(second_call=True), {"name": "RewardPads", "children": pads},
+            ads_kit.offline_notice(pos=(0, -196), amin=(0.5, 1), pivot=(0.5, 1))]
 
 
 def bot(n):
@@ -249,6 +264,7 @@ def materials():
 if __name__ == "__main__":
     merge_materials(materials())
     merge_materials(menu_panels.materials())
+    merge_materials(ads_kit.materials())
     for n in range(len(BOT_SKINS)):
         write("assets/templates/HUBBot%d.json" % (n + 1), bot(n))
     merge_build_entry(1, "Lobby", "hub.json")

@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from scene_kit import (box, build_table, button, call, canvas, coin_bar, icon_button, image, label,  # noqa: E402
                        merge_build_entry, merge_materials, rect, rgba, skin_models, sky, sounds, ui, write)
 import menu_panels  # noqa: E402
+import ads_kit  # noqa: E402
 
 GAMES = [
     (2, "COLORED FLOOR", "#2FCC4A"),
@@ -160,13 +161,15 @@ def stage():
     return out
 
 
+def ad_objects():
+    """The attribution start-up and the offline notice (in the banner's place at the bottom)."""
+    return [ads_kit.attribution(), ads_kit.offline_notice()]
+
+
 def scene():
     objects = [
         # The one ad manager of the run: it lives on across every later scene load.
-        {"name": "AdsManager", "components": [{
-            "type": "AdsManger1", "isTest": True, "MaxSdkKey": "brinkfall-sdk-key",
-            "InterstitialAdUnitId": "brinkfall-interstitial", "RewardedAdUnitId": "brinkfall-rewarded",
-            "BannerAdUnitId": "brinkfall-banner", "AppOpenAdUnitId": "brinkfall-appopen"}]},
+        {"name": "AdsManager", "components": [dict(ads_kit.AD_MANAGER)]},
         {"name": MENU, "components": [{
             "type": "MainMenuManager",
             "texts": ["Canvas/Tabs/%sTab/Label" % t.title() for t in TABS],
@@ -184,6 +187,7 @@ def scene():
     objects.append(menu_panels.shop_canvas())
     objects += menu_panels.shop_stage((40, 0, 0))
     objects.append(menu_panels.shop_trigger("MenuCamera", "Hero", "Canvas"))
+    objects += ad_objects()
     return {"name": "MainMenu", "objects": objects}
 
 
@@ -204,6 +208,7 @@ def materials():
 if __name__ == "__main__":
     merge_materials(materials())
     merge_materials(menu_panels.materials())
+    merge_materials(ads_kit.materials())
     for name, clip in menu_panels.clips().items():
         write("assets/animations/%s.json" % name, clip)
     merge_build_entry(0, "MainMenu", "menu.json")

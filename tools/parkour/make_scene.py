@@ -44,6 +44,12 @@ def card_panel(name, title, title_color, icon, card_color, buttons, total, curre
     ], active=False)
 
 
+def with_medium_banner(panel):
+    """The medium banner shows while an end panel is open (the interstitial comes in the hub)."""
+    import ads_kit
+    return ads_kit.medium_banner_on(panel)
+
+
 def canvas():
     title = ui("CourseCard", rect((0, 1), (0, 1), (0, 0), (300, 90), (0, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill"), SAFE], [
         ui("Flag", rect((0, 0.5), (0, 0.5), (46, 0), (54, 54)), [image("#2FCC4A", "Trophy")]),
@@ -62,7 +68,7 @@ def canvas():
     flight = ui("CoinFlight", rect((0, 0), (1, 1)), [
         {"type": "UIParticleEffect", "target": "Canvas/CoinBar/CoinIcon", "sprite": "Coin", "color": rgba("#FFD23F"),
          "particleCount": 8, "duration": 0.8}])
-    return screen_canvas([coin_bar("Coins: 0"), title, controls(), skip, win, flight])
+    return screen_canvas([coin_bar("Coins: 0"), title, controls(), with_medium_banner(skip), with_medium_banner(win), flight])
 
 
 # ---------------------------------------------------------------- world helpers
