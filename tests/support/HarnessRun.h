@@ -58,6 +58,10 @@ struct HarnessRun {
 
 /// Runs `build/brinkfall --headless --data-dir DIR --dump-state FILE ARGS` (no --online/--scene added:
 /// put them in ARGS). The data folder is `dataDir`, kept between runs that pass the same one.
+/// The start of a window run's command line: `xvfb-run -a` from a server number of this process's
+/// own, so that window tests running in parallel processes never race for the same display.
+inline std::string xvfbRun() { return "xvfb-run -a -n " + std::to_string(100 + (::getpid() % 16000) * 4); }
+
 inline HarnessRun runHarness(const fs::path& dataDir, const fs::path& dumpFile, const std::string& args) {
     std::string cmd = std::string(BF_BINARY_DIR) + "/brinkfall --headless --data-dir '" + dataDir.string() +
                       "' --dump-state '" + dumpFile.string() + "' " + args + " 2>&1";
