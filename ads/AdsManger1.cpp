@@ -7,7 +7,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Log.h"
-#include "platform/sdk/SdkSystem.h"
+#include "platform/sdk/AnalyticsSdk.h"
+#include "platform/sdk/AttributionSdk.h"
+#include "platform/sdk/ConsentSdk.h"
+#include "platform/sdk/MediationSdk.h"
+#include "platform/sdk/SecondAdSdk.h"
+#include "platform/sdk/SdkStandIns.h"
+#include "platform/sdk/Sdks.h"
 #include "platform/ui/Text.h"
 #include "analytics/AdRevenueReport.h"
 
@@ -18,10 +24,7 @@ BF_ENUM_NAMES(bf::AdType, "other", "Rewarded_Video_Ads", "Splash_Ads", "AppOpen_
 namespace bf {
 
 namespace {
-MediationSdk* mediation() {
-    SdkSystem* s = SdkSystem::current();
-    return s ? &s->mediation() : nullptr;
-}
+MediationSdk* mediation() { return Sdks::Mediation(); }
 // 2^min(6, attempt) seconds: 2, 4, 8, 16, 32, 64, 64, ...
 float backOff(int attempt) { return static_cast<float>(std::pow(2.0, std::min(6, attempt))); }
 }  // namespace
@@ -90,16 +93,14 @@ void AdsManger1::awake() {
         e.destroy(gameObject());
     }
     // 2. The second ad SDK delivers its events on the main thread.
-    if (SdkSystem* s = SdkSystem::current()) {
-        s->secondAds().setRaiseAdEventsOnMainThread(true);
-        // The live manager's state goes into the state dump.
-        if (Instance.get() == this) {
-            Handle<AdsManger1> self(this);
-            s->setGameState("adManager", gameObject()->id(), [self] {
-                const AdsManger1* a = self.get();
-                return a ? a->stateJson() : nlohmann::json();
-            });
-        }
+    if (SecondAdSdk* s = Sdks::SecondAds()) s->setRaiseAdEventsOnMainThread(true);
+    // The live manager's state goes into the state dump.
+    if (Instance.get() == this) {
+        Handle<AdsManger1> self(this);
+        Sdks::SetGameState("adManager", gameObject()->id(), [self] {
+            const AdsManger1* a = self.get();
+            return a ? a->stateJson() : nlohmann::json();
+        });
     }
     // 3. Consent.
     RequestConsentInfo();
@@ -251,7 +252,7 @@ void AdsManger1::AllowAppopen() { canshow_Admob_AppOpenAd = true; }
 // ---------------------------------------------------------------- consent
 
 void AdsManger1::RequestConsentInfo() {
-    SdkSystem* sdk = SdkSystem::current();
+    SdkStandIns* sdk = Sdks::All();
     if (!sdk) return;
     ConsentRequestParameters p;
     p.tagForUnderAgeOfConsent = false;
@@ -274,12 +275,12 @@ void AdsManger1::OnConsentInfoUpdated(const std::optional<ConsentError>& error) 
         bf::Log::error(error->toString());
         return;
     }
-    SdkSystem* sdk = SdkSystem::current();
+    SdkStandIns* sdk = Sdks::All();
     if (sdk && sdk->consent().isConsentFormAvailable()) LoadConsentForm();
 }
 
 void AdsManger1::LoadConsentForm() {
-    SdkSystem* sdk = SdkSystem::current();
+    SdkStandIns* sdk = Sdks::All();
     if (!sdk) return;
     Handle<AdsManger1> self(this);
     sdk->consent().loadForm(
@@ -297,7 +298,7 @@ void AdsManger1::OnLoadConsentForm(std::optional<ConsentForm> form, std::optiona
         return;
     }
     if (form) _consentForm = *form;
-    SdkSystem* sdk = SdkSystem::current();
+    SdkStandIns* sdk = Sdks::All();
     if (!sdk || sdk->consent().consentStatus() != ConsentStatus::Required) return;
     Handle<AdsManger1> self(this);
     _consentForm.show(
@@ -318,7 +319,7 @@ void AdsManger1::OnShowForm(const std::optional<ConsentError>& error) {
 // ---------------------------------------------------------------- second ad SDK start-up
 
 void AdsManger1::Intilize() {
-    SdkSystem* sdk = SdkSystem::current();
+    SdkStandIns* sdk = Sdks::All();
     if (!sdk) return;
     Handle<AdsManger1> self(this);
     sdk->secondAds().initialize(
@@ -356,7 +357,7 @@ void AdsManger1::checkIntilize() {
 // ---------------------------------------------------------------- banners
 
 void AdsManger1::RequestAdaptiveBanner() {
-    SdkSystem* sdk = SdkSystem::current();
+    SdkStandIns* sdk = Sdks::All();
     if (!sdk) return;
     AdaptiveBanner = sdk->secondAds().createBanner(BannerId, BannerSize::anchoredAdaptiveFullWidth(),
                                                    static_cast<int>(AdPosition::Bottom));
@@ -366,7 +367,7 @@ void AdsManger1::RequestAdaptiveBanner() {
 }
 
 void AdsManger1::RequestSmallBanner() {
-    SdkSystem* sdk = SdkSystem::current();
+    SdkStandIns* sdk = Sdks::All();
     if (!sdk) return;
     SmallBanner1 = sdk->secondAds().createBanner(BannerId2, BannerSize::banner(), static_cast<int>(AdPosition::Top));
     SmallBanner1.loadAd(AdRequest{});
@@ -375,7 +376,7 @@ void AdsManger1::RequestSmallBanner() {
 }
 
 void AdsManger1::RequestSmallBanner2() {
-    SdkSystem* sdk = SdkSystem::current();
+    SdkStandIns* sdk = Sdks::All();
     if (!sdk) return;
     SmallBanner2 =
         sdk->secondAds().createBanner(BannerId3, BannerSize::banner(), static_cast<int>(AdPosition::BottomRight));
@@ -385,7 +386,7 @@ void AdsManger1::RequestSmallBanner2() {
 }
 
 void AdsManger1::RequestMediumBanner() {
-    SdkSystem* sdk = SdkSystem::current();
+    SdkStandIns* sdk = Sdks::All();
     if (!sdk) return;
     MediumBanner = sdk->secondAds().createBanner(MediumBannerId, BannerSize::mediumRectangle(),
                                                  static_cast<int>(AdPosition::BottomLeft));
@@ -455,7 +456,7 @@ DateTime localNow() {
 }  // namespace
 
 void AdsManger1::RequestAppOpen() {
-    SdkSystem* sdk = SdkSystem::current();
+    SdkStandIns* sdk = Sdks::All();
     if (!sdk) return;
     bf::Log::info("Loading app open ad.");
     Handle<AdsManger1> self(this);
@@ -546,7 +547,7 @@ void AdsManger1::onApplicationPause(bool paused) {
 void AdsManger1::OnAdRevenuePaid(AdType type, const MediationAdInfo& info) {
     ReportRevenue_Applovin_SE(info, type);
     const bool rewarded = type == AdType::Rewarded_Video_Ads;
-    SdkSystem* sdk = SdkSystem::current();
+    SdkStandIns* sdk = Sdks::All();
     // Analytics events are dropped while the device is offline.
     if (sdk && InternetCheck())
         sdk->analytics().logAdImpression("AppLovin", info.networkName, info.adUnitIdentifier,
@@ -557,20 +558,20 @@ void AdsManger1::OnAdRevenuePaid(AdType type, const MediationAdInfo& info) {
 }
 
 void AdsManger1::ReportRevenue_Applovin_SE(const MediationAdInfo& maxad, AdType format) {
-    if (SdkSystem* sdk = SdkSystem::current())
+    if (SdkStandIns* sdk = Sdks::All())
         sdk->attribution().trackAdImpression(AdRevenueReport::mediation(maxad, static_cast<int>(format)));
 }
 
 void AdsManger1::ReportRevenue_Admob_SE(const std::string& adString, const std::string& /*info*/,
                                         const AdValue& adValue, AdType format) {
-    if (SdkSystem* sdk = SdkSystem::current())
+    if (SdkStandIns* sdk = Sdks::All())
         sdk->attribution().trackAdImpression(AdRevenueReport::secondSdk(adString, adValue, static_cast<int>(format)));
 }
 
 // ---------------------------------------------------------------- state
 
 void AdsManger1::onDestroy() {
-    if (SdkSystem* sdk = SdkSystem::current()) sdk->clearGameState(gameObject()->id());
+    Sdks::ClearGameState(gameObject()->id());
 }
 
 nlohmann::json AdsManger1::stateJson() const {

@@ -4,7 +4,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/sdk/SdkSystem.h"
+#include "platform/sdk/AttributionSdk.h"
+#include "platform/sdk/SdkStandIns.h"
+#include "platform/sdk/Sdks.h"
 
 namespace bf {
 
@@ -17,7 +19,7 @@ void SolerEngineHandler::onEnable() { Invoke("InitSDK", 2.0f); }
 
 void SolerEngineHandler::InitSDK() {
     Log::info(std::string(kLogPrefix) + " init click");
-    SdkSystem* sdk = SdkSystem::current();
+    SdkStandIns* sdk = Sdks::All();
     if (!sdk) return;
     AttributionSdk& a = sdk->attribution();
     Handle<SolerEngineHandler> self(this);

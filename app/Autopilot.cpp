@@ -1,9 +1,9 @@
 #include "app/Autopilot.h"
 
 #include "platform/engine/Log.h"
-#include "platform/input/InputSystem.h"
-#include "platform/sdk/SdkSystem.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/input/Input.h"
+#include "platform/sdk/Sdks.h"
+#include "platform/ui/Ui.h"
 
 namespace bf {
 
@@ -28,8 +28,7 @@ void Autopilot::dumpState(nlohmann::json& out) {
 }
 
 void Autopilot::frameStart() {
-    InputSystem* input = InputSystem::current();
-    if (!input) return;
+    if (!Input::Available()) return;
     active_ = nullptr;
     for (auto& p : pilots_)
         if (p->applies()) {
@@ -37,22 +36,21 @@ void Autopilot::frameStart() {
             break;
         }
     if (!active_) {
-        input->clearOverrideAxes();
+        Input::ClearOverrideAxes();
         return;
     }
     // Under an ad or a dialog the player waits for it to go (the simulated viewer closes it).
-    if (SdkSystem* sdk = SdkSystem::current(); sdk && sdk->overlayActive()) {
-        input->setOverrideAxes({});
+    if (Sdks::OverlayActive()) {
+        Input::SetOverrideAxes({});
         return;
     }
     AutopilotInput in;
     active_->play(in);
-    input->setOverrideAxes(in.move);
-    if (in.jump) input->pressButton("Jump");
+    Input::SetOverrideAxes(in.move);
+    if (in.jump) Input::PressButton("Jump");
     if (!in.pressUi.empty()) {
         std::string why;
-        UiSystem* ui = UiSystem::current();
-        if (ui && ui->pressButton(in.pressUi, &why)) {
+        if (Ui::PressButton(in.pressUi, &why)) {
             ++uiPresses_;
         } else {
             ++uiPressFailures_;

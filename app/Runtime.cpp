@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/GameWindow.h"
 #include "app/Services.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
@@ -15,11 +14,11 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/Log.h"
 #include "platform/math/DateTime.h"
-#include "platform/render/RenderSystem.h"
+#include "platform/services/WindowLoop.h"
 #include "platform/storage/DataFolderLock.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/UiScreen.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/Ui.h"
 
 #include <unistd.h>
 
@@ -181,7 +180,12 @@ bool Runtime::setUp(std::string& error) {
         }
     }
     if (!options_.headless) {
-        window_ = std::make_unique<GameWindow>(*engine_, options_);
+        WindowRunLimits limits;
+        limits.frames = options_.frames;
+        limits.seconds = options_.seconds;
+        limits.screenshot = options_.screenshot;
+        limits.screenshotAt = options_.screenshotAt;
+        window_ = std::make_unique<WindowLoop>(*engine_, std::move(limits));
         if (!window_->open(error)) return false;
     }
     return true;
@@ -228,11 +232,9 @@ void Runtime::runHeadless() {
 }
 
 void Runtime::checkLayout() {
-    UiSystem* ui = UiSystem::current();
-    if (!ui) return;
     for (const auto& [w, h] : options_.checkLayout) {
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
-        for (const std::string& p : ui->layoutProblems(w, h)) {
+        for (const std::string& p : Ui::LayoutProblems(w, h)) {
             const std::string line = "Layout at " + size + ": " + p;
             if (!layoutSeen_.insert(line).second) continue;
             Log::warning(line);
@@ -264,8 +266,7 @@ bool Runtime::finish() {
         }
     }
     if (!options_.screenshot.empty()) {
-        RenderSystem* render = engine_->system<RenderSystem>();
-        if (!render || render->screenshotsWritten() == 0) {
+        if (!window_ || window_->screenshotsWritten() == 0) {
             Log::error("--screenshot: no screenshot was written to \"" + options_.screenshot + "\"");
             ok = false;
         }

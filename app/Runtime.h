@@ -11,7 +11,7 @@ namespace bf {
 class Engine;
 class KeyValueStore;
 class Device;
-class GameWindow;
+class WindowLoop;
 class DataFolderLock;
 
 /// Sets up the engine and its services from the command line, runs the frame loop, and reports.
@@ -36,7 +36,7 @@ private:
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<Engine> engine_;
-    std::unique_ptr<GameWindow> window_;
+    std::unique_ptr<WindowLoop> window_;
     void checkLayout();
 
     nlohmann::json transformHashes_ = nlohmann::json::object();

@@ -12,52 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "app/Options.h"
-#include "app/Services.h"
+#include "bench/RoundGame.h"
 #include "minigames/glass_bridge/GameManagerGlassBridge.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/storage/KeyValueStore.h"
 
 namespace bf {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Peak resident memory of the process, MB (VmHWM).
-double peakMegabytes() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
+using bench::peakMegabytes;
 
-struct Game {
-    KeyValueStore store;
-    Device device;
-    Options options;
-    std::unique_ptr<Engine> engine;
-
-    explicit Game(uint64_t seed) {
-        Log::setEcho(false);
-        device.setReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
-        EngineConfig cfg;
-        cfg.assetsDir = std::string(BF_SOURCE_DIR) + "/assets";
-        cfg.seed = seed;
-        engine = std::make_unique<Engine>(cfg);
-        engine->setService<KeyValueStore>(&store);
-        engine->setService<Device>(&device);
-        options.headless = true;
-        options.autoplay = true;
-        ServiceSetup setup;
-        setup.headless = true;
-        setup.options = &options;
-        std::string error;
-        installServices(*engine, setup, error);
-    }
-    bool load() { return engine->loadSceneFileNow(engine->sceneFile(4), 4); }
+// The round's game: the harness's services and autopilot, this benchmark's scene.
+struct Game : bench::RoundGame {
+    using RoundGame::RoundGame;
+    bool load() { return RoundGame::load(4); }
 };
 
 void BM_GlassBridgeLoadScene(benchmark::State& state) {

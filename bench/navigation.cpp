@@ -1,11 +1,16 @@
 // Navigation costs on a 40 by 40 arena with 400 one-unit crates: building the mesh, moving crowds
-// of agents at 60 updates a second, and nearest-point queries.
+// of agents at 60 updates a second, and nearest-point queries; the crowds and the queries also run
+// on bare Detour with the very same mesh, in the same run.
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavigationWorld.h"
 
 namespace {
@@ -155,6 +160,132 @@ void BM_SamplePosition10k(benchmark::State& state) {
     state.counters["found"] = found;
 }
 BENCHMARK(BM_SamplePosition10k)->Unit(benchmark::kMillisecond);
+
+// The arena's mesh as bare Detour objects: the same packed data NavigationWorld loads.
+struct BareMesh {
+    NavMeshBuilder::Result built;
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtQueryFilter filter;
+
+    BareMesh() {
+        Log::setEcho(false);
+        if (!NavMeshBuilder::build(arenaInput(), NavMeshBuildSettings{}, built)) return;
+        mesh = dtAllocNavMesh();
+        // The data stays owned by `built` (no DT_TILE_FREE_DATA).
+        if (dtStatusFailed(mesh->init(built.data.data(), static_cast<int>(built.data.size()), 0))) {
+            dtFreeNavMesh(mesh);
+            mesh = nullptr;
+            return;
+        }
+        query = dtAllocNavMeshQuery();
+        query->init(mesh, 2048);
+        filter.setIncludeFlags(0xffff);
+        filter.setExcludeFlags(0);
+    }
+    ~BareMesh() {
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(mesh);
+    }
+};
+
+BareMesh& bareMesh() {
+    static BareMesh m;
+    return m;
+}
+
+// The bare form of BM_SamplePosition10k: Detour's nearest polygon in a box of the same half size.
+void BM_BareDetourNearestPoly10k(benchmark::State& state) {
+    BareMesh& m = bareMesh();
+    if (!m.query) {
+        state.SkipWithError("the arena's mesh was not built");
+        return;
+    }
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<float> xz(-kArenaHalf - 1.0f, kArenaHalf + 1.0f);
+    std::uniform_real_distribution<float> y(0.0f, 2.0f);
+    std::vector<Vector3> points;
+    for (int i = 0; i < 10000; ++i) points.emplace_back(xz(rng), y(rng), xz(rng));
+    const float half[3] = {2.0f, 2.0f, 2.0f};
+    int found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const Vector3& p : points) {
+            const float c[3] = {p.x, p.y, p.z};
+            dtPolyRef ref = 0;
+            float nearest[3];
+            m.query->findNearestPoly(c, half, &m.filter, &ref, nearest);
+            found += ref != 0 ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_BareDetourNearestPoly10k)->Unit(benchmark::kMillisecond);
+
+// The bare form of BM_AgentsUpdate: a DetourCrowd with the agents' same settings, spots and
+// destinations, updated at 60 a second.
+void BM_BareDetourCrowdUpdate(benchmark::State& state) {
+    BareMesh& m = bareMesh();
+    Arena& a = arena();
+    if (!m.query) {
+        state.SkipWithError("the arena's mesh was not built");
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    dtCrowd* crowd = dtAllocCrowd();
+    crowd->init(count, 0.5f, m.mesh);
+    dtCrowdAgentParams p{};
+    p.radius = 0.5f;
+    p.height = 2.0f;
+    p.maxAcceleration = 8.0f;
+    p.maxSpeed = 3.5f;
+    p.collisionQueryRange = p.radius * 8.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = 2.0f * 50.0f / 99.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 3;
+    const float half[3] = {2.0f, 4.0f, 2.0f};
+    auto target = [&](const Vector3& at, dtPolyRef& ref, float* pos) {
+        const float c[3] = {at.x, at.y, at.z};
+        m.query->findNearestPoly(c, half, crowd->getFilter(0), &ref, pos);
+    };
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<size_t> pick(0, a.spots.size() - 1);
+    std::vector<int> agents;
+    for (int i = 0; i < count; ++i) {
+        const Vector3 from = a.spots[pick(rng)];
+        const float start[3] = {from.x, from.y, from.z};
+        agents.push_back(crowd->addAgent(start, &p));
+        dtPolyRef ref = 0;
+        float pos[3];
+        target(a.spots[pick(rng)], ref, pos);
+        crowd->requestMoveTarget(agents.back(), ref, pos);
+    }
+    for (int i = 0; i < 60; ++i) crowd->update(kFrame, nullptr);
+    int retargets = 0;
+    for (auto _ : state) {
+        crowd->update(kFrame, nullptr);
+        for (int id : agents) {
+            const dtCrowdAgent* ag = crowd->getAgent(id);
+            if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0) continue;
+            const float* last = &ag->cornerVerts[(ag->ncorners - 1) * 3];
+            const bool atEnd = (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+            const float dx = last[0] - ag->npos[0], dz = last[2] - ag->npos[2];
+            if (atEnd && dx * dx + dz * dz <= 0.25f) {
+                dtPolyRef ref = 0;
+                float pos[3];
+                target(a.spots[pick(rng)], ref, pos);
+                crowd->requestMoveTarget(id, ref, pos);
+                ++retargets;
+            }
+        }
+    }
+    state.counters["retargets"] = retargets;
+    dtFreeCrowd(crowd);
+}
+BENCHMARK(BM_BareDetourCrowdUpdate)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

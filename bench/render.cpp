@@ -1,4 +1,5 @@
-// Frame cost of the window renderer: 2,000 primitives and 50 UI elements at 1280x720.
+// Frame cost of the window renderer at 1280x720: 2,000 primitives and 50 UI elements, and a whole
+// game frame of scene 2 (Colored Floor) as the window draws it.
 // Runs in a real window; without a display it starts its own Xvfb (software GL, llvmpipe).
 #include <benchmark/benchmark.h>
 #include <imgui/imgui.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,10 +18,16 @@
 #include <thread>
 #include <vector>
 
+#include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/render/CharacterModel.h"
 #include "platform/render/GlRenderDevice.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/services/PlatformServices.h"
+#include "platform/storage/KeyValueStore.h"
 
 extern char** environ;
 
@@ -33,6 +41,14 @@ bool exists(const std::string& p) {
 }
 
 pid_t g_xvfb = -1;
+
+// CPU time of the whole process (the software renderer's worker threads included), ms: the work
+// a frame costs, less disturbed by other programs than the wall clock.
+double processCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 bool ensureDisplay() {
     const char* d = std::getenv("DISPLAY");
@@ -131,8 +147,13 @@ void drawUi(UiDrawContext& ui, float t) {
     ui.endFrame();
 }
 
+// One window for every case: the game's engine with the platform's services as the window runs
+// them; the primitive cases draw through its device directly.
 struct Fixture {
-    std::unique_ptr<RenderDevice> device;
+    KeyValueStore store;
+    Device device;
+    std::unique_ptr<Engine> engine;
+    RenderDevice* window = nullptr;
     World world;
 };
 
@@ -141,12 +162,23 @@ Fixture* fixture() {
         auto fx = std::make_unique<Fixture>();
         if (!ensureDisplay()) return std::unique_ptr<Fixture>();
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        WindowSettings ws;
-        ws.vsync = false;
-        ws.gamepad = false;
-        fx->device = RenderDevice::create(RenderBackend::OpenGL, ws);
-        if (!fx->device) return std::unique_ptr<Fixture>();
-        std::fprintf(stderr, "GL: %s\n", static_cast<GlRenderDevice&>(*fx->device).rendererName().c_str());
+        Log::setEcho(false);
+        fx->device.setReachabilityOverride(NetworkReachability::NotReachable);
+        EngineConfig cfg;
+        cfg.assetsDir = std::string(BF_SOURCE_DIR) + "/assets";
+        fx->engine = std::make_unique<Engine>(cfg);
+        fx->engine->setService<KeyValueStore>(&fx->store);
+        fx->engine->setService<Device>(&fx->device);
+        PlatformSetup setup;
+        setup.headless = false;
+        setup.vsync = false;
+        std::string error;
+        if (!installPlatformServices(*fx->engine, setup, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return std::unique_ptr<Fixture>();
+        }
+        fx->window = &fx->engine->system<RenderSystem>()->device();
+        std::fprintf(stderr, "GL: %s\n", static_cast<GlRenderDevice&>(*fx->window).rendererName().c_str());
         return fx;
     }();
     return f.get();
@@ -158,10 +190,13 @@ void runFrames(benchmark::State& state, bool scene, bool ui) {
         state.SkipWithError("no window: no display and no Xvfb, or no OpenGL 3.3");
         return;
     }
-    RenderDevice& dev = *f->device;
+    RenderDevice& dev = *f->window;
     const int primitives = static_cast<int>(state.range(0));
     float t = 0;
     std::vector<WindowEvent> events;
+    // Each case counts only its own frames: nothing carries over from the case before.
+    dev.resetStats();
+    const double cpu0 = processCpuMs();
     for (auto _ : state) {
         t += 1.0f / 60.0f;
         events.clear();
@@ -172,16 +207,47 @@ void runFrames(benchmark::State& state, bool scene, bool ui) {
         if (ui) drawUi(dev.ui(), t);
         dev.endFrame();
     }
-    state.counters["items"] = static_cast<double>(dev.stats().itemsSubmitted);
-    state.counters["drawn"] = static_cast<double>(dev.stats().itemsDrawn);
-    state.counters["draw_calls"] = static_cast<double>(dev.stats().drawCalls);
-    state.counters["triangles"] = static_cast<double>(dev.stats().triangles);
-    state.counters["ui_draw_calls"] = static_cast<double>(dev.ui().lastDrawCalls());
+    const RenderStats& s = dev.stats();
+    state.counters["all_threads_cpu_ms"] = (processCpuMs() - cpu0) / static_cast<double>(state.iterations());
+    state.counters["frames"] = static_cast<double>(s.frames);
+    state.counters["items"] = static_cast<double>(s.itemsSubmitted);
+    state.counters["drawn"] = static_cast<double>(s.itemsDrawn);
+    state.counters["draw_calls"] = static_cast<double>(s.drawCalls);
+    state.counters["triangles"] = static_cast<double>(s.triangles);
+    state.counters["ui_draw_calls"] = ui ? static_cast<double>(dev.ui().lastDrawCalls()) : 0.0;
 }
 
 void BM_FrameSceneAndUi(benchmark::State& state) { runFrames(state, true, true); }
 void BM_FrameSceneOnly(benchmark::State& state) { runFrames(state, true, false); }
 void BM_FrameUiOnly(benchmark::State& state) { runFrames(state, false, true); }
+
+// A whole window frame of scene 2 (Colored Floor: the tiled floor, the bots, the panels): the
+// game's frame with drawing, as the window runs it, from the fifth second of the scene on.
+void BM_FrameScene2(benchmark::State& state) {
+    Fixture* f = fixture();
+    if (!f) {
+        state.SkipWithError("no window: no display and no Xvfb, or no OpenGL 3.3");
+        return;
+    }
+    Engine& engine = *f->engine;
+    if (!engine.loadSceneFileNow(engine.sceneFile(2), 2)) {
+        state.SkipWithError("scene 2 did not load");
+        return;
+    }
+    RenderDevice& dev = *f->window;
+    for (int i = 0; i < 300; ++i) engine.runFrame(1.0f / 60.0f);
+    dev.resetStats();
+    const double cpu0 = processCpuMs();
+    for (auto _ : state) engine.runFrame(1.0f / 60.0f);
+    const RenderStats& s = dev.stats();
+    state.counters["all_threads_cpu_ms"] = (processCpuMs() - cpu0) / static_cast<double>(state.iterations());
+    state.counters["frames"] = static_cast<double>(s.frames);
+    state.counters["items"] = static_cast<double>(s.itemsSubmitted);
+    state.counters["drawn"] = static_cast<double>(s.itemsDrawn);
+    state.counters["draw_calls"] = static_cast<double>(s.drawCalls);
+    state.counters["triangles"] = static_cast<double>(s.triangles);
+    engine.loadEmptyScene();
+}
 
 // Building the scene description alone (no drawing), for comparison.
 void BM_BuildSceneOnly(benchmark::State& state) {
@@ -197,6 +263,7 @@ void BM_BuildSceneOnly(benchmark::State& state) {
 BENCHMARK(BM_FrameSceneAndUi)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_FrameSceneOnly)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_FrameUiOnly)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FrameScene2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_BuildSceneOnly)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -206,7 +273,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (Fixture* f = fixture()) f->device.reset();
+    if (Fixture* f = fixture()) f->engine.reset();
     if (g_xvfb > 0) {
         kill(g_xvfb, SIGTERM);
         waitpid(g_xvfb, nullptr, 0);

@@ -4,7 +4,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -62,19 +66,68 @@ void BM_WriteLone(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteLone)->Iterations(200)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
-// A lone write until it is committed to the file (it then survives the game being killed).
+// How long an idle thread waiting on a condition variable takes to wake and answer, as the
+// store's writer thread does for a lone write: the part of "until in file" that is not writing.
+double wakeUpMicroseconds(int rounds) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool request = false, stop = false;
+    std::atomic<int> answered{0};
+    std::thread t([&] {
+        std::unique_lock lock(m);
+        while (!stop) {
+            cv.wait(lock, [&] { return request || stop; });
+            if (request) {
+                request = false;
+                answered.fetch_add(1);
+            }
+        }
+    });
+    std::vector<double> us;
+    for (int r = 0; r < rounds; ++r) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the thread is asleep again
+        const int before = answered.load();
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            std::lock_guard lock(m);
+            request = true;
+        }
+        cv.notify_one();
+        while (answered.load() == before) std::this_thread::yield();
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    {
+        std::lock_guard lock(m);
+        stop = true;
+    }
+    cv.notify_one();
+    t.join();
+    std::sort(us.begin(), us.end());
+    return us[us.size() / 2];
+}
+
+// A lone write until it is committed to the file (it then survives the game being killed). The
+// time is the writer thread's wake-up plus the write itself; the counters give the two apart:
+// wake_us is a bare thread's wake-up measured in the same run, write_us the rest.
 void BM_WriteLoneUntilInFile(benchmark::State& state) {
     TempDir dir;
     bf::KeyValueStore store;
     if (!openIn(store, dir, state)) return;
     int i = 0;
+    double total = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::milliseconds(12));
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         store.setInt("Coins", ++i);
         waitUntilWritten(store);
+        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     }
+    const double wake = wakeUpMicroseconds(100);
+    const double perWrite = total / static_cast<double>(state.iterations());
+    state.counters["wake_us"] = wake;
+    state.counters["write_us"] = std::max(0.0, perWrite - wake);
 }
 BENCHMARK(BM_WriteLoneUntilInFile)
     ->Iterations(200)

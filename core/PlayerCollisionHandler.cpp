@@ -18,7 +18,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/sdk/SdkSystem.h"
+#include "platform/sdk/AnalyticsSdk.h"
+#include "platform/sdk/Sdks.h"
 #include "platform/storage/PlayerPrefs.h"
 
 namespace bf {
@@ -92,7 +93,7 @@ bool PlayerCollisionHandler::online() const {
 
 void PlayerCollisionHandler::send(const std::string& eventName) {
     if (eventName.empty()) return;
-    if (SdkSystem* s = SdkSystem::current()) s->analytics().logEvent(eventName);
+    if (AnalyticsSdk* a = Sdks::Analytics()) a->logEvent(eventName);
     Log::info(eventName);
 }
 

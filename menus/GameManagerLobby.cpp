@@ -6,7 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
-#include "platform/navigation/NavigationSystem.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Text.h"
 

@@ -8,7 +8,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/navigation/NavAreas.h"
 #include "platform/navigation/NavMeshAgent.h"
-#include "platform/navigation/NavigationSystem.h"
+#include "platform/navigation/NavMesh.h"
 
 namespace bf {
 

@@ -8,6 +8,6 @@ if [ -r /sys/fs/cgroup/cpu.max ]; then
     [ "$c" -lt "$n" ] && n=$c
   fi
 fi
-[ "$n" -gt 4 ] && n=4
+[ "$n" -gt 8 ] && n=8
 [ "$n" -lt 1 ] && n=1
 echo "$n"

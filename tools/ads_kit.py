@@ -24,7 +24,7 @@ def attribution():
     return {"name": "Attribution", "components": [{"type": "SolerEngineHandler", "AppKey": ATTRIBUTION_APP_KEY}]}
 
 
-def offline_notice(pos=(0, 0), amin=(0.5, 0), pivot=(0.5, 0), order=40):
+def offline_notice(pos=(0, 0), amin=(0.5, 0), pivot=(0.5, 0), order=4):
     """A canvas with the "No internet connection" card, shown by an InternetChecker while offline.
     By default it sits at the bottom centre, where the banner would be (there is none offline)."""
     card = ui("NoInternetPanel", rect(amin, amin, pos, (480, 72), pivot),

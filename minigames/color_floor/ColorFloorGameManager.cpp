@@ -15,7 +15,7 @@
 #include "platform/engine/Format.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
-#include "platform/navigation/NavigationSystem.h"
+#include "platform/navigation/NavMesh.h"
 
 namespace bf {
 

@@ -9,7 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Random.h"
-#include "platform/navigation/NavigationSystem.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/physics/Collision.h"
 
 namespace bf {

@@ -231,6 +231,34 @@ std::vector<std::shared_ptr<AudioClip>> ClipSynth::makeAll(int sampleRate, int t
     return clips;
 }
 
+std::shared_ptr<AudioClip> ClipSynth::makeLazy(std::string_view name, int sampleRate) {
+    sampleRate = std::max(sampleRate, 8000);
+    std::string owned(name);
+    for (const auto& e : Effects) {
+        if (name == e.name) {
+            const size_t frames = static_cast<size_t>(std::llround(e.seconds * sampleRate));
+            return AudioClip::createLazy(owned, sampleRate, 1, frames, [owned, sampleRate] {
+                std::shared_ptr<AudioClip> c = make(owned, sampleRate);
+                return c ? c->samples() : std::vector<float>{};
+            });
+        }
+    }
+    if (const MusicStyle* style = MusicSynth::styleNamed(name)) {
+        return AudioClip::createLazy(owned, sampleRate, 2, MusicSynth::loopFrames(*style, sampleRate), [style, sampleRate] {
+            return MusicSynth::render(*style, sampleRate)->samples();
+        });
+    }
+    return nullptr;
+}
+
+size_t ClipSynth::addAllLazy(ClipLibrary& library, int sampleRate) {
+    size_t added = 0;
+    for (const std::string& name : allNames()) {
+        if (library.add(makeLazy(name, sampleRate))) ++added;
+    }
+    return added;
+}
+
 size_t ClipSynth::addAll(ClipLibrary& library, int sampleRate, int threads) {
     size_t added = 0;
     for (auto& clip : makeAll(sampleRate, threads)) {

@@ -31,6 +31,12 @@ public:
     static std::vector<std::shared_ptr<AudioClip>> makeAll(int sampleRate = DefaultSampleRate, int threads = 0);
     /// Renders every clip into a library; returns how many were added (names already there are kept).
     static size_t addAll(ClipLibrary& library, int sampleRate = DefaultSampleRate, int threads = 0);
+    /// A clip by exact name whose samples are rendered on first use (the same samples as make());
+    /// its length is known at once. Empty for an unknown name.
+    static std::shared_ptr<AudioClip> makeLazy(std::string_view name, int sampleRate = DefaultSampleRate);
+    /// Adds every clip to a library unrendered (for a run without a sound device); returns how
+    /// many were added.
+    static size_t addAllLazy(ClipLibrary& library, int sampleRate = DefaultSampleRate);
 };
 
 }  // namespace bf

@@ -118,6 +118,12 @@ double MusicSynth::loopSeconds(const MusicStyle& style) {
     return std::max(1, style.bars) * 4.0 * 60.0 / std::max(1.0f, style.bpm);
 }
 
+size_t MusicSynth::loopFrames(const MusicStyle& style, int sampleRate) {
+    sampleRate = std::max(sampleRate, 8000);
+    const double beat = 60.0 / std::max(1.0f, style.bpm);
+    return static_cast<size_t>(std::llround(4.0 * beat * sampleRate)) * static_cast<size_t>(std::max(1, style.bars));
+}
+
 std::shared_ptr<AudioClip> MusicSynth::render(const MusicStyle& style, int sampleRate, MusicScratch* scratch) {
     MusicScratch local;
     MusicScratch& work = scratch ? *scratch : local;

@@ -66,6 +66,8 @@ public:
     static const MusicStyle* styleNamed(std::string_view name);
     /// Renders a style as a stereo loop (its last sample runs on into its first).
     static std::shared_ptr<AudioClip> render(const MusicStyle& style, int sampleRate, MusicScratch* scratch = nullptr);
+    /// Loop length in frames of a style rendered at a sample rate (what render() makes).
+    static size_t loopFrames(const MusicStyle& style, int sampleRate);
     /// Loop length in seconds of a style.
     static double loopSeconds(const MusicStyle& style);
 };

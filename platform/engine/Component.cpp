@@ -29,7 +29,8 @@ bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && g
 
 void Component::Invoke(const std::string& op, float delay) {
     Engine& e = Engine::get();
-    e.scheduler().schedule(id(), op, e.time() + delay, 0.0, e.frameCount());
+    e.scheduler().schedule(id(), typeInfo_ ? typeInfo_->operation(op) : nullptr, op, e.time() + delay, 0.0,
+                           e.frameCount());
 }
 
 void Component::InvokeRepeating(const std::string& op, float delay, float period) {
@@ -38,7 +39,8 @@ void Component::InvokeRepeating(const std::string& op, float delay, float period
         Log::error("InvokeRepeating of \"" + op + "\" needs a positive period");
         return;
     }
-    e.scheduler().schedule(id(), op, e.time() + delay, period, e.frameCount());
+    e.scheduler().schedule(id(), typeInfo_ ? typeInfo_->operation(op) : nullptr, op, e.time() + delay, period,
+                           e.frameCount());
 }
 
 void Component::CancelInvoke(const std::string& op) {

@@ -35,22 +35,18 @@ void suspendRoutine(Routine::promise_type& p, WaitState wait) {
     if (CoroutineRunner* r = CoroutineRunner::current()) r->suspend(p, std::move(wait));
 }
 
-void WaitForNextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
-    suspendRoutine(h.promise(), WaitState{WaitState::Kind::NextFrame});
-}
-
 void WaitForSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
-    CoroutineRunner* r = CoroutineRunner::current();
-    suspendRoutine(h.promise(), WaitState{WaitState::Kind::GameTime, (r ? r->gameTime : 0.0) + seconds});
+    if (CoroutineRunner* r = CoroutineRunner::current())
+        r->suspendSimple(h.promise(), WaitState::Kind::GameTime, r->gameTime + seconds);
 }
 
 void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
-    CoroutineRunner* r = CoroutineRunner::current();
-    suspendRoutine(h.promise(), WaitState{WaitState::Kind::RealTime, (r ? r->realTime : 0.0) + seconds});
+    if (CoroutineRunner* r = CoroutineRunner::current())
+        r->suspendSimple(h.promise(), WaitState::Kind::RealTime, r->realTime + seconds);
 }
 
 void WaitForEndOfFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
-    suspendRoutine(h.promise(), WaitState{WaitState::Kind::EndOfFrame});
+    if (CoroutineRunner* r = CoroutineRunner::current()) r->suspendSimple(h.promise(), WaitState::Kind::EndOfFrame, 0.0);
 }
 
 void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
@@ -105,7 +101,8 @@ CoroutineHandle CoroutineRunner::allocate(Routine::Handle h, ObjectId owner, Cor
     e.used = true;
     e.running = false;
     e.stopped = false;
-    e.suspendFrame = frame;
+    h.promise().suspendFrame = frame;
+    h.promise().frameClock = &frame;
     CoroutineHandle id{index, e.generation};
     h.promise().self = id;
     order_.push_back(id);
@@ -138,11 +135,17 @@ void CoroutineRunner::resume(CoroutineHandle id) {
     Entry* e = entry(id);
     if (!e || e->stopped || e->running) return;
     Routine::Handle h = e->handle;
-    h.promise().wait = WaitState{};
+    resumeNow(id, e, h);
+}
+
+void CoroutineRunner::resumeNow(CoroutineHandle id, Entry* e, Routine::Handle h) {
+    WaitState& w = h.promise().wait;
+    w.kind = WaitState::Kind::None;
+    if (w.condition) w.condition = nullptr;
     e->running = true;
     h.resume();
-    e = entry(id);  // entries_ may have grown while it ran
-    if (!e) return;
+    e = &entries_[id.index];  // entries_ may have grown while it ran
+    if (!e->used || e->generation != id.generation) return;
     e->running = false;
     if (h.done()) {
         finish(id);
@@ -166,6 +169,7 @@ void CoroutineRunner::finish(CoroutineHandle id) {
 void CoroutineRunner::release(CoroutineHandle id) {
     Entry* e = entry(id);
     if (!e) return;
+    released_ = true;
     Routine::Handle h = e->handle;
     e->used = false;
     e->handle = {};
@@ -200,13 +204,22 @@ bool CoroutineRunner::isRunning(CoroutineHandle h) const {
 }
 
 void CoroutineRunner::suspend(Routine::promise_type& p, WaitState wait) {
-    if (Entry* e = entry(p.self)) e->suspendFrame = frame;
+    p.suspendFrame = frame;
+    if (wait.kind == WaitState::Kind::EndOfFrame) endOfFrameWaiting_ = true;
     p.wait = std::move(wait);
 }
 
+void CoroutineRunner::suspendSimple(Routine::promise_type& p, WaitState::Kind kind, double until) {
+    p.suspendFrame = frame;
+    if (kind == WaitState::Kind::EndOfFrame) endOfFrameWaiting_ = true;
+    p.wait.kind = kind;
+    p.wait.until = until;
+}
+
 bool CoroutineRunner::due(const Entry& e, int64_t f, double gt, double rt) const {
-    const WaitState& w = e.handle.promise().wait;
-    if (f <= e.suspendFrame) return false;
+    const Routine::promise_type& p = e.handle.promise();
+    const WaitState& w = p.wait;
+    if (f <= p.suspendFrame) return false;
     switch (w.kind) {
         case WaitState::Kind::NextFrame: return true;
         case WaitState::Kind::GameTime: return gt >= w.until;
@@ -222,23 +235,33 @@ void CoroutineRunner::resumeTimed(int64_t f, double gt, double rt) {
     realTime = rt;
     const size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
-        CoroutineHandle id = order_[i];
-        Entry* e = entry(id);
-        if (!e || e->stopped || e->running) continue;
-        if (due(*e, f, gt, rt)) resume(id);
+        const CoroutineHandle id = order_[i];
+        Entry* e = &entries_[id.index];
+        if (!e->used || e->generation != id.generation || e->stopped || e->running) continue;
+        if (due(*e, f, gt, rt)) resumeNow(id, e, e->handle);
     }
+    if (!released_) return;
+    released_ = false;
     order_.erase(std::remove_if(order_.begin(), order_.end(), [this](CoroutineHandle h) { return !entry(h); }),
                  order_.end());
 }
 
 void CoroutineRunner::resumeEndOfFrame(int64_t f) {
     frame = f;
+    // Most frames no sequence waits for the end of the frame.
+    if (!endOfFrameWaiting_) return;
+    endOfFrameWaiting_ = false;
     const size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
         CoroutineHandle id = order_[i];
         Entry* e = entry(id);
-        if (!e || e->stopped || e->running) continue;
-        if (e->handle.promise().wait.kind == WaitState::Kind::EndOfFrame) resume(id);
+        if (!e || e->stopped) continue;
+        if (e->handle.promise().wait.kind != WaitState::Kind::EndOfFrame) continue;
+        if (e->running) {
+            endOfFrameWaiting_ = true;  // still waiting when this pass is over
+            continue;
+        }
+        resume(id);
     }
 }
 
@@ -252,6 +275,8 @@ void CoroutineRunner::clear() {
     free_.clear();
     order_.clear();
     live_ = 0;
+    released_ = false;
+    endOfFrameWaiting_ = false;
 }
 
 }  // namespace bf

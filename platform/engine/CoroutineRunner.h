@@ -36,6 +36,8 @@ public:
 
     /// Records a wait for the sequence that is suspending now.
     void suspend(Routine::promise_type& p, WaitState wait);
+    /// The same for a wait of a kind without a condition or a nested sequence (a frame, a time).
+    void suspendSimple(Routine::promise_type& p, WaitState::Kind kind, double until);
     /// Number of sequences alive.
     size_t count() const { return live_; }
     /// Destroys every sequence (engine shutdown).
@@ -52,7 +54,6 @@ private:
         ObjectId owner;
         uint32_t generation = 1;
         CoroutineHandle parent;
-        int64_t suspendFrame = 0;
         bool used = false;
         bool running = false;
         bool stopped = false;
@@ -61,6 +62,7 @@ private:
     const Entry* entry(CoroutineHandle h) const;
     CoroutineHandle allocate(Routine::Handle h, ObjectId owner, CoroutineHandle parent);
     void resume(CoroutineHandle h);
+    void resumeNow(CoroutineHandle h, Entry* e, Routine::Handle routine);
     void finish(CoroutineHandle h);
     void release(CoroutineHandle h);
     bool due(const Entry& e, int64_t frame, double gameTime, double realTime) const;
@@ -69,6 +71,8 @@ private:
     std::vector<uint32_t> free_;
     std::vector<CoroutineHandle> order_;  // start order; compacted as sequences end
     size_t live_ = 0;
+    bool released_ = false;  // a sequence ended since order_ was last compacted
+    bool endOfFrameWaiting_ = false;  // a sequence may be waiting for the end of the frame
 };
 
 }  // namespace bf

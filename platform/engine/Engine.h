@@ -116,6 +116,22 @@ public:
         }
         return nullptr;
     }
+    /// Whether a search of live objects finds this component: it is not destroyed, and its object
+    /// is live, not being destroyed, and (unless includeInactive) active in the hierarchy.
+    bool findable(const Component* c, bool includeInactive = false) const {
+        const GameObject* go = c ? c->gameObject_ : nullptr;
+        if (!go || c->destroyed_ || !go->alive_ || go->destroyQueued_) return false;
+        return includeInactive || go->activeInHierarchy_;
+    }
+    /// An engine-owned helper of type T (a registry of one kind of component), made on first use
+    /// and gone with the engine.
+    template <typename T>
+    T& registry() {
+        auto& slot = registries_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
     /// The first active object with the tag, or nullptr.
     GameObject* findWithTag(const std::string& tag) const;
     /// Every active object with the tag, in creation order.
@@ -320,6 +336,7 @@ private:
     CoroutineRunner coroutines_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, void*> typed_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> registries_;
 };
 
 }  // namespace bf

@@ -50,6 +50,8 @@ public:
     int sceneIndex() const { return sceneIndex_; }
     /// A template (asset) object: never alive, only copied.
     bool isTemplate() const { return isTemplate_; }
+    /// Creation order among the engine's objects: searches list objects in this order.
+    uint64_t creationOrder() const { return order_; }
 
     /// Adds a component; its creation and enabled moments run at once when the object is active.
     template <typename T>

@@ -8,13 +8,12 @@ struct Slot {
     uint32_t generation = 1;
 };
 struct Registry {
-    std::vector<Slot> slots{Slot{}};  // slot 0 is never issued
+    std::vector<Slot> slots;  // slot 0 is never issued
     std::vector<uint32_t> freeList;
 };
-Registry& registry() {
-    static Registry r;
-    return r;
-}
+// Constant-initialised, so it exists before any object and outlives every other static.
+constinit Registry g_registry;
+Registry& registry() { return g_registry; }
 }  // namespace
 
 Object::Object() {
@@ -24,6 +23,7 @@ Object::Object() {
         index = r.freeList.back();
         r.freeList.pop_back();
     } else {
+        if (r.slots.empty()) r.slots.push_back(Slot{});
         index = static_cast<uint32_t>(r.slots.size());
         r.slots.push_back(Slot{});
     }

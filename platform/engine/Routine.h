@@ -29,6 +29,10 @@ public:
     struct promise_type {
         WaitState wait;
         CoroutineHandle self;
+        /// The frame in which the sequence last suspended (a wait is never over in that frame).
+        int64_t suspendFrame = 0;
+        /// The running frame number of the runner that owns the sequence (set when it starts).
+        const int64_t* frameClock = nullptr;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -74,7 +78,12 @@ void suspendRoutine(Routine::promise_type& p, WaitState wait);
 /// Wait until the next frame.
 struct WaitForNextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {
+        // The most common wait, recorded here without a call into the runner.
+        Routine::promise_type& p = h.promise();
+        if (p.frameClock) p.suspendFrame = *p.frameClock;
+        p.wait.kind = WaitState::Kind::NextFrame;
+    }
     void await_resume() const noexcept {}
 };
 

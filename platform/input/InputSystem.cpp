@@ -170,8 +170,4 @@ void InputSystem::dumpState(nlohmann::json& out) {
                     {"scriptEntries", script_.events().size()}};
 }
 
-float Input::GetAxisRaw(const std::string& name) { return g_input ? g_input->axisRaw(name) : 0.0f; }
-bool Input::GetButtonDown(const std::string& name) { return g_input && g_input->buttonDown(name); }
-bool Input::GetButton(const std::string& name) { return g_input && g_input->button(name); }
-
 }  // namespace bf

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/EngineSystem.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/math/Vector2.h"
 
@@ -97,11 +98,5 @@ private:
     std::function<bool()> blocker_;
 };
 
-/// Short static access to the live input system for game code.
-struct Input {
-    static float GetAxisRaw(const std::string& name);
-    static bool GetButtonDown(const std::string& name);
-    static bool GetButton(const std::string& name);
-};
 
 }  // namespace bf

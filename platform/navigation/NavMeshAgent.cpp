@@ -152,24 +152,4 @@ void NavMeshAgent::ResetPath() {
     if (NavigationWorld* w = worldOf(); w && w->isAgent(agentId)) w->resetAgentPath(agentId);
 }
 
-void NavMeshModifier::reflect(TypeBuilder<NavMeshModifier>& t) {
-    t.field("area", &NavMeshModifier::area).field("ignoreFromBuild", &NavMeshModifier::ignoreFromBuild);
-}
-BF_REGISTER_COMPONENT(NavMeshModifier)
-
-void NavMeshSurface::reflect(TypeBuilder<NavMeshSurface>& t) {
-    t.field("agentRadius", &NavMeshSurface::agentRadius)
-        .field("agentHeight", &NavMeshSurface::agentHeight)
-        .field("stepHeight", &NavMeshSurface::stepHeight)
-        .field("maxSlope", &NavMeshSurface::maxSlope)
-        .field("cellSize", &NavMeshSurface::cellSize)
-        .field("buildOnLoad", &NavMeshSurface::buildOnLoad)
-        .op("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
-}
-BF_REGISTER_COMPONENT(NavMeshSurface)
-
-void NavMeshSurface::BuildNavMesh() {
-    if (NavigationSystem* s = NavigationSystem::current()) s->build(this);
-}
-
 }  // namespace bf

@@ -5,6 +5,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshModifier.h"
+#include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -170,22 +172,6 @@ void NavigationSystem::afterUpdate(float dt) {
 
 void NavigationSystem::dumpState(nlohmann::json& out) {
     out["navigation"] = {{"hasMesh", world_.hasMesh()}, {"builds", builds_}, {"agents", world_.agentCount()}, {"carvedObstacles", carves_}};
-}
-
-std::optional<NavMeshHit> NavMesh::SamplePosition(const Vector3& point, float maxDistance, int areaMask) {
-    NavigationSystem* n = NavigationSystem::current();
-    if (!n) return std::nullopt;
-    return n->world().samplePosition(point, maxDistance, areaMask);
-}
-
-int NavMesh::GetAreaFromName(const std::string& name) {
-    NavigationSystem* n = NavigationSystem::current();
-    return n ? n->world().areaFromName(name) : -1;
-}
-
-std::vector<Vector3> NavMesh::TriangulationVertices() {
-    NavigationSystem* n = NavigationSystem::current();
-    return n ? n->world().triangulationVertices() : std::vector<Vector3>{};
 }
 
 }  // namespace bf

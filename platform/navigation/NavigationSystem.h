@@ -4,6 +4,7 @@
 
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/Handle.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshHit.h"
 #include "platform/navigation/NavigationWorld.h"
 
@@ -47,15 +48,5 @@ private:
     Handle<NavMeshSurface> surface_;
 };
 
-/// Navigation queries for game code.
-struct NavMesh {
-    static constexpr int AllAreas = -1;
-    /// The nearest mesh point within maxDistance on the mask's areas, or none.
-    static std::optional<NavMeshHit> SamplePosition(const Vector3& point, float maxDistance, int areaMask = AllAreas);
-    /// The area number of a name ("Walkable" 0, "Not Walkable" 1, "Jump" 2), -1 when unknown.
-    static int GetAreaFromName(const std::string& name);
-    /// The vertices of the mesh's triangulation.
-    static std::vector<Vector3> TriangulationVertices();
-};
 
 }  // namespace bf

@@ -22,6 +22,8 @@ public:
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
 
     static void reflect(TypeBuilder<Camera>& t);
+    void awake() override;
+    void onDestroy() override;
 
     /// The enabled camera on an active object tagged "MainCamera", else the active camera with
     /// the highest depth; nullptr when there is none.

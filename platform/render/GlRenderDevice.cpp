@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <string>
@@ -58,6 +59,29 @@ MouseButton mouseButton(Uint8 b) {
 }
 }  // namespace
 
+namespace {
+// The UI renderer as the device hands it out: before the UI's first draw of a frame in which no
+// scene was drawn, the frame is cleared.
+class ClearingUiRenderer : public UiRenderer {
+public:
+    ClearingUiRenderer(UiRenderer& inner, std::function<void()> beforeRender)
+        : inner_(inner), beforeRender_(std::move(beforeRender)) {}
+    uint64_t createTexture(const unsigned char* rgba, int width, int height) override {
+        return inner_.createTexture(rgba, width, height);
+    }
+    void destroyTexture(uint64_t texture) override { inner_.destroyTexture(texture); }
+    void render(const void* drawData) override {
+        beforeRender_();
+        inner_.render(drawData);
+    }
+    int lastDrawCalls() const override { return inner_.lastDrawCalls(); }
+
+private:
+    UiRenderer& inner_;
+    std::function<void()> beforeRender_;
+};
+}  // namespace
+
 struct GlRenderDevice::Impl {
     WindowSettings settings;
     SDL_Window* window = nullptr;
@@ -67,12 +91,23 @@ struct GlRenderDevice::Impl {
     Uint32 subsystems = 0;
     std::unique_ptr<GlSceneRenderer> scene;
     std::unique_ptr<GlUiRenderer> uiRenderer;
+    std::unique_ptr<UiRenderer> uiFront;  // clears a frame nothing else has drawn, then the UI
     std::unique_ptr<UiDrawContext> ui;
     RenderStats stats;
     int width = 0, height = 0;
+    // The frame has not been cleared yet. A scene clears what it needs itself (its sky or colour
+    // covers every pixel), so the frame is cleared to black only when something else draws first.
+    bool clearPending = false;
     bool fullscreen = false;
     bool quit = false;
     bool ok = false;
+
+    void clearIfPending() {
+        if (!clearPending) return;
+        clearPending = false;
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
 
     void updateSize() {
         SDL_GL_GetDrawableSize(window, &width, &height);
@@ -141,7 +176,8 @@ GlRenderDevice::GlRenderDevice(const WindowSettings& settings) : impl_(std::make
     s.scene = std::make_unique<GlSceneRenderer>();
     s.uiRenderer = std::make_unique<GlUiRenderer>();
     if (!s.scene->ok() || !s.uiRenderer->ok()) return;
-    s.ui = std::make_unique<UiDrawContext>(s.uiRenderer.get(), settings.ui);
+    s.uiFront = std::make_unique<ClearingUiRenderer>(*s.uiRenderer, [&s] { s.clearIfPending(); });
+    s.ui = std::make_unique<UiDrawContext>(s.uiFront.get(), settings.ui);
     s.updateSize();
     SDL_StartTextInput();
     s.ok = true;
@@ -151,6 +187,7 @@ GlRenderDevice::~GlRenderDevice() {
     Impl& s = *impl_;
     if (s.context && s.window) SDL_GL_MakeCurrent(s.window, s.context);
     s.ui.reset();
+    s.uiFront.reset();
     s.uiRenderer.reset();
     s.scene.reset();
     if (s.pad) SDL_GameControllerClose(s.pad);
@@ -295,15 +332,16 @@ void GlRenderDevice::beginFrame() {
     glViewport(0, 0, s.width, s.height);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    s.clearPending = true;
 }
 
 void GlRenderDevice::drawScene(const RenderScene& scene) {
     Impl& s = *impl_;
     ++s.stats.scenesDrawn;
     if (!s.ok) return;
+    glDisable(GL_SCISSOR_TEST);
     s.scene->draw(scene, s.width, s.height, s.stats);
+    s.clearPending = false;
 }
 
 UiDrawContext& GlRenderDevice::ui() {
@@ -318,6 +356,7 @@ bool GlRenderDevice::readPixels(std::vector<uint8_t>& rgba, int& width, int& hei
     width = s.width;
     height = s.height;
     if (!s.ok || width <= 0 || height <= 0) return false;
+    s.clearIfPending();
     std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
     glFinish();
     glReadBuffer(GL_BACK);
@@ -348,6 +387,7 @@ void GlRenderDevice::endFrame() {
     Impl& s = *impl_;
     if (!s.ok) return;
     if (s.ui && s.ui->inFrame()) s.ui->endFrame();
+    s.clearIfPending();
     SDL_GL_SwapWindow(s.window);
     ++s.stats.frames;
 }
@@ -377,6 +417,8 @@ void GlRenderDevice::setTitle(const std::string& title) {
 }
 
 const RenderStats& GlRenderDevice::stats() const { return impl_->stats; }
+
+void GlRenderDevice::resetStats() { impl_->stats = {}; }
 
 std::string GlRenderDevice::rendererName() const {
     if (!impl_->ok) return "";

@@ -32,6 +32,7 @@ public:
     bool minimized() const override;
     void setTitle(const std::string& title) override;
     const RenderStats& stats() const override;
+    void resetStats() override;
     /// The GL renderer's name (for the log: "llvmpipe ..." under software rendering).
     std::string rendererName() const;
 

@@ -86,9 +86,13 @@ void main() {
         vec3 amb = up >= 0.0 ? mix(uAmbEquator, uAmbSky, up) : mix(uAmbEquator, uAmbGround, -up);
         // Slightly wrapped diffuse keeps the shadow side soft and friendly.
         float ndl = max((dot(n, uToLight) + 0.15) / 1.15, 0.0);
-        vec3 v = normalize(uCamPos - vWorld);
-        vec3 h = normalize(uToLight + v);
-        float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * vEmission.a : 0.0;
+        // The highlight only for materials that have one (a flat value: the same over a triangle).
+        float highlight = 0.0;
+        if (ndl > 0.0 && vEmission.a > 0.0) {
+            vec3 v = normalize(uCamPos - vWorld);
+            vec3 h = normalize(uToLight + v);
+            highlight = pow(max(dot(n, h), 0.0), 32.0) * vEmission.a;
+        }
         c = albedo.rgb * (amb + uLightColor * ndl) + uLightColor * highlight + vEmission.rgb;
     }
     if (uFog.z > 0.5) {
@@ -477,9 +481,11 @@ void GlSceneRenderer::draw(const RenderScene& scene, int width, int height, Rend
     if (cam.clear == CameraClear::SolidColor) {
         const Color& b = cam.backgroundColor;
         glClearColor(b.r, b.g, b.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     } else {
-        glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills the rest after the solid items
+        // No colour clear: the sky, drawn after the solid items with the depth test, fills every
+        // pixel they leave.
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -38,6 +38,7 @@ public:
     /// The title last set.
     const std::string& title() const { return title_; }
     const RenderStats& stats() const override { return stats_; }
+    void resetStats() override { stats_ = {}; }
 
 private:
     std::unique_ptr<UiDrawContext> ui_;

@@ -94,6 +94,8 @@ public:
     virtual void setTitle(const std::string& title) = 0;
     /// Counters of the frames drawn so far.
     virtual const RenderStats& stats() const = 0;
+    /// Starts the counters again from zero (between measurements).
+    virtual void resetStats() = 0;
 };
 
 }  // namespace bf

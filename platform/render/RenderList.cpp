@@ -111,12 +111,23 @@ void RenderList::build(const RenderScene& scene, float aspect, float viewHeight,
             keys_.push_back({(queue << 32) | stateKey(m), (*mesh)->id(), view.multiplyPoint3x4(wb.center).z, i});
         }
     }
-    // Within a group, nearest first, so hidden pixels are rejected early.
+    // Items that draw together (same queue, state and mesh) stay together, nearest first; the
+    // groups go nearest first too (by their nearest item), within each render queue, so that the
+    // pixels hidden behind nearer solid items are rejected by the depth test before shading.
     std::sort(keys_.begin(), keys_.end(), [](const Key& x, const Key& y) {
         if (x.a != y.a) return x.a < y.a;
         if (x.b != y.b) return x.b < y.b;
         if (x.depth != y.depth) return x.depth < y.depth;
         return x.index < y.index;
+    });
+    groups_.clear();
+    for (size_t k = 0; k < keys_.size(); ++k)
+        if (k == 0 || keys_[k].a != keys_[k - 1].a || keys_[k].b != keys_[k - 1].b)
+            groups_.push_back({keys_[k].a >> 32, keys_[k].depth, static_cast<uint32_t>(k)});
+    std::sort(groups_.begin(), groups_.end(), [](const Group& x, const Group& y) {
+        if (x.queue != y.queue) return x.queue < y.queue;
+        if (x.nearest != y.nearest) return x.nearest < y.nearest;
+        return x.first < y.first;
     });
     std::sort(trans.begin(), trans.end(), [](const Key& x, const Key& y) {
         if (x.a != y.a) return x.a < y.a;
@@ -124,7 +135,11 @@ void RenderList::build(const RenderScene& scene, float aspect, float viewHeight,
         return x.index < y.index;
     });
     opaque.reserve(keys_.size());
-    for (const Key& k : keys_) opaque.push_back(k.index);
+    for (const Group& g : groups_) {
+        const Key& head = keys_[g.first];
+        for (size_t k = g.first; k < keys_.size() && keys_[k].a == head.a && keys_[k].b == head.b; ++k)
+            opaque.push_back(keys_[k].index);
+    }
     transparent.reserve(trans.size());
     for (const Key& k : trans) transparent.push_back(k.index);
 }

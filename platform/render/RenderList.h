@@ -47,6 +47,12 @@ private:
         uint32_t index;
     };
     std::vector<Key> keys_;
+    struct Group {
+        uint64_t queue;
+        float nearest;
+        uint32_t first;  // index in keys_
+    };
+    std::vector<Group> groups_;
 };
 
 }  // namespace bf

@@ -14,6 +14,7 @@
 #include "platform/sdk/ConsentSdk.h"
 #include "platform/sdk/MediationSdk.h"
 #include "platform/sdk/SecondAdSdk.h"
+#include "platform/sdk/SdkStandIns.h"
 
 namespace bf {
 
@@ -22,7 +23,7 @@ namespace bf {
 /// adds their records to the state dump, and in the window draws what they put on screen and
 /// takes the pointer while a full-screen ad or dialog is up. Game code reaches it through
 /// Engine::get().system<SdkSystem>().
-class SdkSystem : public EngineSystem {
+class SdkSystem : public EngineSystem, public SdkStandIns {
 public:
     /// seed: the run's seed (each stand-in draws from its own generator seeded from it).
     explicit SdkSystem(uint64_t seed = 1, AdSettings settings = {});
@@ -45,15 +46,15 @@ public:
 
     // ---- the stand-ins ----
     /// Interstitial and rewarded ads.
-    MediationSdk& mediation() { return mediation_; }
+    MediationSdk& mediation() override { return mediation_; }
     /// Analytics events.
-    AnalyticsSdk& analytics() { return analytics_; }
+    AnalyticsSdk& analytics() override { return analytics_; }
     /// Banners and app-open ads.
-    SecondAdSdk& secondAds() { return secondAds_; }
+    SecondAdSdk& secondAds() override { return secondAds_; }
     /// User consent.
-    ConsentSdk& consent() { return consent_; }
+    ConsentSdk& consent() override { return consent_; }
     /// Install attribution and ad-impression records.
-    AttributionSdk& attribution() { return attribution_; }
+    AttributionSdk& attribution() override { return attribution_; }
 
     // ---- settings ----
     /// Replaces the simulation settings of every stand-in.

@@ -34,7 +34,7 @@ bool shoot(const TempDir& dir, const std::string& name, int w, int h, const std:
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     std::ofstream(dir / (name + ".json")) << script;
     const fs::path shot = dir / (name + ".png");
-    const std::string cmd = "xvfb-run -a -s \"-screen 0 " + size + "x24\" " + std::string(BF_BINARY_DIR) +
+    const std::string cmd = bf::testing::xvfbRun() + " -s \"-screen 0 " + size + "x24\" " + std::string(BF_BINARY_DIR) +
                             "/brinkfall --scene 0 --online --size " + size + " " + args + " --input-script " +
                             (dir / (name + ".json")).string() + " --screenshot-at " + std::to_string(at) +
                             " --seconds " + std::to_string(at + 0.2) + " --screenshot " + shot.string() +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -227,6 +228,54 @@ TEST(ClipSynth, OtherSampleRatesKeepTheLengths) {
         EXPECT_NEAR(high->length(), low->length(), 0.001);
         EXPECT_LE(high->peak(), 0.9f);
         EXPECT_GT(high->rms(), 0.02f);
+    }
+}
+
+// A run without a sound device knows every clip's name, channels and length without rendering any;
+// a clip rendered later on demand is sample for sample the one start-up would have made.
+TEST_F(ClipSynthTest, UnrenderedClipsKnowTheirLengthsAndRenderTheSameSamplesOnDemand) {
+    ClipLibrary lazy;
+    EXPECT_EQ(ClipSynth::addAllLazy(lazy), ClipSynth::allNames().size());
+    for (const std::string& name : ClipSynth::allNames()) {
+        SCOPED_TRACE(name);
+        auto l = lazy.find(name);
+        auto eager = library->find(name);
+        ASSERT_NE(l, nullptr);
+        EXPECT_FALSE(l->rendered());
+        EXPECT_EQ(l->frames(), eager->frames());
+        EXPECT_EQ(l->channels(), eager->channels());
+        EXPECT_EQ(l->sampleRate(), eager->sampleRate());
+        EXPECT_DOUBLE_EQ(l->length(), eager->length());
+        EXPECT_FALSE(l->rendered()) << "asking for the length must not render the clip";
+    }
+    for (const char* name : {"Jump", "Music_Hub"}) {
+        SCOPED_TRACE(name);
+        auto l = lazy.find(name);
+        EXPECT_EQ(l->samples(), library->find(name)->samples());
+        EXPECT_TRUE(l->rendered());
+    }
+    EXPECT_EQ(ClipSynth::makeLazy("jump"), nullptr);
+}
+
+TEST(AudioClip, ARenderedClipIsCutOrPaddedToItsLengthAndCleaned) {
+    struct Case {
+        const char* what;
+        std::vector<float> rendered;
+        std::vector<float> expected;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"exact", {0.1f, 0.2f, 0.3f, 0.4f}, {0.1f, 0.2f, 0.3f, 0.4f}},
+        {"too long", {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f}, {0.1f, 0.2f, 0.3f, 0.4f}},
+        {"too short", {0.1f}, {0.1f, 0.0f, 0.0f, 0.0f}},
+        {"not finite", {inf, std::nanf(""), 0.3f, -inf}, {0.0f, 0.0f, 0.3f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto clip = AudioClip::createLazy("X", 8000, 2, 2, [r = c.rendered] { return r; });
+        EXPECT_EQ(clip->frames(), 2u);
+        EXPECT_EQ(clip->samples(), c.expected);
+        EXPECT_FLOAT_EQ(clip->sample(1, 1), c.expected[3]);
     }
 }
 

@@ -51,7 +51,7 @@ TEST(ColorFloorWindow, TheCalledColourAndItsNameShowInFullInLandscapeAndPortrait
         const fs::path shotFile = dir / "shot.png", dump = dir / "dump.json";
         // No matchmaking wait, no bots (no lobby) and a one-second countdown, so that the first call
         // is on screen at once.
-        const std::string cmd = "xvfb-run -a -s \"-screen 0 " + size + "x24\" " + std::string(BF_BINARY_DIR) +
+        const std::string cmd = bf::testing::xvfbRun() + " -s \"-screen 0 " + size + "x24\" " + std::string(BF_BINARY_DIR) +
                                 "/brinkfall --scene 2 --online --seed 3 --size " + size +
                                 " --set 'GameManager:ColorFloorGameManager.npcPrefabs=[]'"
                                 " --set GameManager:ColorFloorGameManager.startDelayTimer=1"

@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneReader.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace bf::test {
 
@@ -13,11 +14,8 @@ using DataFiles = EngineFixture;
 
 namespace {
 std::string writeTemp(const std::string& name, const std::string& text) {
-    auto dir = std::filesystem::temp_directory_path() / "bf_datafiles";
-    std::filesystem::create_directories(dir);
-    auto p = dir / name;
-    std::ofstream(p) << text;
-    return p.string();
+    static const testing::TempDir dir("datafiles");
+    return testing::writeFile(dir, name, text).string();
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Log.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace bf::test {
 
@@ -182,9 +183,9 @@ TEST_F(Lifecycle, SceneLoadReplacesEverythingButASurvivorWhichGetsNoNewMoments) 
 }
 
 TEST_F(Lifecycle, AnObjectThatDestroysItselfAtCreationNeverStartsNorRunsAScheduledCall) {
-    auto file = std::filesystem::temp_directory_path() / "bf_self_destroy.json";
-    std::ofstream(file) << R"({"objects": [{"name": "Gone", "components": [
-        {"type": "Recorder", "label": "G", "destroySelfOnAwake": true}]}]})";
+    const testing::TempDir dir("lifecycle");
+    const auto file = testing::writeFile(dir, "self_destroy.json", R"({"objects": [{"name": "Gone", "components": [
+        {"type": "Recorder", "label": "G", "destroySelfOnAwake": true}]}]})");
     ASSERT_TRUE(engine->loadSceneFileNow(file.string()));
     EXPECT_EQ(engine->find("Gone"), nullptr) << "destroyed at once after the load";
     frames(3);

@@ -44,7 +44,7 @@ bool vivid(const std::array<int, 3>& c) {
 void shoot(const TempDir& dir, int w, int h, Shot& out) {
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     const auto file = dir / ("shot_" + size + ".png");
-    const std::string cmd = "xvfb-run -a -s \"-screen 0 " + size + "x24\" " + std::string(BF_BINARY_DIR) +
+    const std::string cmd = bf::testing::xvfbRun() + " -s \"-screen 0 " + size + "x24\" " + std::string(BF_BINARY_DIR) +
                             "/brinkfall --scene 5 --online --autoplay --size " + size + " --seconds 6 --screenshot " +
                             file.string() + " --data-dir " + (dir / ("data_" + size)).string() +
                             " --set FakeConnectingScreen.waitTime=0.5 --set GameManagerFallingBlocks.requiredNpcCount=3 > " +

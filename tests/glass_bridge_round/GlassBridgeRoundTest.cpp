@@ -167,7 +167,7 @@ TEST(GlassBridgeRound, TheLobbyDrawsInAWindowInLandscapeAndPortrait) {
         SCOPED_TRACE(c.w);
         const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
         const fs::path shot = dir / ("shot_" + size + ".png");
-        const std::string cmd = "xvfb-run -a -s \"-screen 0 1280x1280x24\" " + std::string(BF_BINARY_DIR) +
+        const std::string cmd = bf::testing::xvfbRun() + " -s \"-screen 0 1280x1280x24\" " + std::string(BF_BINARY_DIR) +
                                 "/brinkfall --scene 4 --set FakeConnectingScreen.waitTime=0 --size " + size +
                                 " --seconds 2.5 --screenshot " + shot.string() +
                                 " --data-dir " + (dir / ("data" + size)).string() + " > " +

@@ -1,6 +1,8 @@
 // The executable as the harness: options, exit codes, the state dump, overrides, repeatability,
 // and one window run under Xvfb checked by its screenshot.
 #include <gtest/gtest.h>
+
+#include "tests/support/HarnessRun.h"
 #include <stb/stb_image.h>
 
 #include <signal.h>
@@ -210,7 +212,7 @@ TEST(Harness, AWindowRunUnderXvfbDrawsTheSceneAndItsInterface) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     fs::path dir = scratch("window");
     fs::path shot = dir / "shot.png";
-    std::string cmd = "xvfb-run -a -s \"-screen 0 1280x720x24\" " + std::string(BF_BINARY_DIR) +
+    std::string cmd = bf::testing::xvfbRun() + " -s \"-screen 0 1280x720x24\" " + std::string(BF_BINARY_DIR) +
                       "/brinkfall --scene-file " + std::string(BF_SOURCE_DIR) +
                       "/tests/data/scenes/window_check.json --frames 8 --screenshot " + shot.string() +
                       " --data-dir " + (dir / "data").string() + " > " + (dir / "out.txt").string() + " 2>&1";

@@ -39,7 +39,7 @@ TEST(PanelsWindow, EveryPanelShowsItsCardInLandscapeAndPortrait) {
             bf::testing::TempDir dir(std::string("panel_window_") + p.name + size);
             std::ofstream(dir / "script.json") << steps;
             const fs::path shot = dir / "shot.png";
-            const std::string cmd = "xvfb-run -a -s \"-screen 0 " + size + "x24\" " + std::string(BF_BINARY_DIR) +
+            const std::string cmd = bf::testing::xvfbRun() + " -s \"-screen 0 " + size + "x24\" " + std::string(BF_BINARY_DIR) +
                                     "/brinkfall --scene 0 --online --ads appopen_fill=0 --size " + size + " --input-script " +
                                     (dir / "script.json").string() + " --screenshot-at " + std::to_string(p.at) +
                                     " --seconds " + std::to_string(p.at + 0.2) + " --screenshot " + shot.string() +

@@ -25,7 +25,7 @@ TEST(ParkourWindow, TheCornerPanelsShowInLandscapeAndPortrait) {
         SCOPED_TRACE(size);
         bf::testing::TempDir dir("pk_window_" + size);
         const auto shot = dir / "shot.png";
-        const std::string cmd = "xvfb-run -a -s \"-screen 0 " + size + "x24\" " + std::string(BF_BINARY_DIR) +
+        const std::string cmd = bf::testing::xvfbRun() + " -s \"-screen 0 " + size + "x24\" " + std::string(BF_BINARY_DIR) +
                                 "/brinkfall --scene 6 --online --size " + size +
                                 " --set FakeConnectingScreen.waitTime=0 --seconds 1.5 --screenshot " + shot.string() +
                                 " --data-dir " + (dir / "data").string() + " > " + (dir / "out.txt").string() + " 2>&1";

@@ -20,6 +20,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "tests/support/TempDir.h"
 
 namespace bf::test {
 
@@ -359,7 +360,8 @@ TEST_F(PhysicsComponents, EachForceModeChangesTheVelocityAsItsNameSays) {
 }
 
 TEST_F(PhysicsComponents, RigidbodySettingsComeFromASceneFileWithConstraintsByName) {
-    const auto path = std::filesystem::temp_directory_path() / "bf_physics_components_scene.json";
+    const testing::TempDir dir("physics_components");
+    const auto path = dir / "bodies.json";
     {
         std::ofstream out(path);
         out << R"({"name": "Bodies", "objects": [

@@ -42,7 +42,7 @@ TEST(RainFromBlocksWindow, TheHeadUpDisplayReadsInLandscapeAndPortrait) {
         SCOPED_TRACE(size);
         const auto png = dir / ("rain_" + size + ".png");
         const std::string cmd =
-            "xvfb-run -a -s \"-screen 0 1280x1280x24\" " + std::string(BF_BINARY_DIR) +
+            bf::testing::xvfbRun() + " -s \"-screen 0 1280x1280x24\" " + std::string(BF_BINARY_DIR) +
             "/brinkfall --scene 3 --size " + size + " --online --autoplay --frames 40 --screenshot " + png.string() +
             " --set FakeConnectingScreen.waitTime=0 --set GameManagerRainingBlocks.maxNpcCount=1"
             " --set GameManagerRainingBlocks.startDelay=0.01 --set GameManagerRainingBlocks.initialSpawnInterval=1000"

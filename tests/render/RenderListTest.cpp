@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/RenderScene.h"
@@ -66,6 +68,21 @@ TEST_F(RenderListTest, SolidItemsAreGroupedByStateThenMesh) {
     EXPECT_EQ(scene.items[list.opaque.back()].material, &checker);
 }
 
+// Solid items go front to back as far as drawing them together allows: each run of items that
+// draw together is nearest first, and the runs go by their nearest item, so a near crowd hides
+// the far floor's pixels before they are shaded.
+TEST_F(RenderListTest, SolidGroupsGoNearestFirst) {
+    add("Cube", {0, 0, 30}, &checker);   // 0: far, textured
+    add("Sphere", {0, 0, 20}, &solid);   // 1
+    add("Cube", {1, 0, 5}, &solid);      // 2: the nearest item
+    add("Cube", {-1, 0, 25}, &solid);    // 3: same run as 2
+    add("Sphere", {2, 0, 10}, &solid);   // 4: same run as 1, nearer than it
+    add("Cube", {0, 0, 12}, &checker);   // 5: same run as 0, nearer than it
+    list.build(scene, 16.0f / 9.0f);
+    // Runs: solid cubes (nearest 5), solid spheres (10), textured cubes (12).
+    EXPECT_EQ(list.opaque, (std::vector<uint32_t>{2, 3, 4, 1, 5, 0}));
+}
+
 TEST_F(RenderListTest, ItemsOutOfViewOrWithoutMeshAreLeftOut) {
     add("Cube", {0, 0, 0}, &solid);      // 0: in view
     add("Cube", {0, 0, -20}, &solid);    // 1: behind the camera
@@ -74,7 +91,9 @@ TEST_F(RenderListTest, ItemsOutOfViewOrWithoutMeshAreLeftOut) {
     scene.items.push_back({nullptr, Matrix4x4::identity(), &solid, false});  // 4
     add("Plane", {0, -1, -10.5f}, &solid);  // 5: big floor under the camera reaches into view
     list.build(scene, 16.0f / 9.0f);
-    EXPECT_EQ(list.opaque, (std::vector<uint32_t>{0, 5}));
+    std::vector<uint32_t> kept = list.opaque;
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<uint32_t>{0, 5}));
     EXPECT_TRUE(list.transparent.empty());
     EXPECT_EQ(list.culled, 4);
     list.build(scene, 16.0f / 9.0f, 720.0f, false);

@@ -44,7 +44,9 @@ public:
         for (const char* p : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"})
             if (exists(p)) path = p;
         if (!path) return false;
-        for (int n = 91; n < 200; ++n) {
+        // Server numbers of this process's own (window tests run in parallel processes); see xvfbRun().
+        const int first = 102 + (::getpid() % 16000) * 4;
+        for (int n = first; n < first + 40; ++n) {
             std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
             std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
             if (exists(sock) || exists(lock)) continue;
@@ -59,7 +61,9 @@ public:
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
-            if (pid_ > 0 && exists(sock)) {
+            // The socket may be another process's server that won the number: ours must still run.
+            if (pid_ > 0 && exists(sock)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (pid_ > 0 && exists(sock) && waitpid(pid_, nullptr, WNOHANG) == 0) {
                 setenv("DISPLAY", disp.c_str(), 1);
                 started_ = true;
                 return true;

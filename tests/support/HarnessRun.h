@@ -13,30 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 namespace bf::testing {
 
 namespace fs = std::filesystem;
-
-/// A folder of this test process that is removed when the object goes.
-class TempDir {
-public:
-    explicit TempDir(const std::string& name)
-        : path_(fs::temp_directory_path() / ("bf_test_" + std::to_string(::getpid())) / name) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& leaf) const { return path_ / leaf; }
-
-private:
-    fs::path path_;
-};
 
 /// The outcome of one headless run.
 struct HarnessRun {
@@ -77,6 +58,10 @@ struct HarnessRun {
 
 /// Runs `build/brinkfall --headless --data-dir DIR --dump-state FILE ARGS` (no --online/--scene added:
 /// put them in ARGS). The data folder is `dataDir`, kept between runs that pass the same one.
+/// The start of a window run's command line: `xvfb-run -a` from a server number of this process's
+/// own, so that window tests running in parallel processes never race for the same display.
+inline std::string xvfbRun() { return "xvfb-run -a -n " + std::to_string(100 + (::getpid() % 16000) * 4); }
+
 inline HarnessRun runHarness(const fs::path& dataDir, const fs::path& dumpFile, const std::string& args) {
     std::string cmd = std::string(BF_BINARY_DIR) + "/brinkfall --headless --data-dir '" + dataDir.string() +
                       "' --dump-state '" + dumpFile.string() + "' " + args + " 2>&1";

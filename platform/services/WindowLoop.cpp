@@ -1,4 +1,4 @@
-#include "app/GameWindow.h"
+#include "platform/services/WindowLoop.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,20 +28,20 @@ std::string inputKeyName(const std::string& k) {
 }
 }  // namespace
 
-struct GameWindow::Impl {
+struct WindowLoop::Impl {
     Engine& engine;
-    const Options& options;
+    WindowRunLimits limits;
     RenderSystem* render = nullptr;
     bool paused = false;
     bool closed = false;
     Vector2 stick;
 };
 
-GameWindow::GameWindow(Engine& engine, const Options& options) : impl_(new Impl{engine, options}) {}
-GameWindow::~GameWindow() = default;
+WindowLoop::WindowLoop(Engine& engine, WindowRunLimits limits) : impl_(new Impl{engine, std::move(limits)}) {}
+WindowLoop::~WindowLoop() = default;
 
-bool GameWindow::open(std::string& error) {
-    impl_->render = RenderSystem::current();
+bool WindowLoop::open(std::string& error) {
+    impl_->render = impl_->engine.system<RenderSystem>();
     if (!impl_->render || impl_->render->headless()) {
         error = "no window is open";
         return false;
@@ -49,7 +49,7 @@ bool GameWindow::open(std::string& error) {
     return true;
 }
 
-void GameWindow::run() {
+void WindowLoop::run() {
     Impl& w = *impl_;
     Engine& engine = w.engine;
     RenderDevice& device = w.render->device();
@@ -135,21 +135,25 @@ void GameWindow::run() {
             firstFrame = false;
             loadsSeen = engine.sceneLoadCount();
         }
-        if (!shotTaken && !w.options.screenshot.empty()) {
-            bool atTime = w.options.screenshotAt && engine.realTime() + dt >= *w.options.screenshotAt;
-            bool atEnd = !w.options.screenshotAt && ((w.options.frames && frames + 1 >= *w.options.frames) ||
-                                                      (w.options.seconds && engine.realTime() + dt >= *w.options.seconds));
+        if (!shotTaken && !w.limits.screenshot.empty()) {
+            bool atTime = w.limits.screenshotAt && engine.realTime() + dt >= *w.limits.screenshotAt;
+            bool atEnd = !w.limits.screenshotAt && ((w.limits.frames && frames + 1 >= *w.limits.frames) ||
+                                                      (w.limits.seconds && engine.realTime() + dt >= *w.limits.seconds));
             if (atTime || atEnd) {
-                w.render->requestScreenshot(w.options.screenshot);
+                w.render->requestScreenshot(w.limits.screenshot);
                 shotTaken = true;
             }
         }
         engine.runFrame(dt);
         ++frames;
         if (engine.quitRequested()) break;
-        if (w.options.frames && frames >= *w.options.frames) break;
-        if (w.options.seconds && engine.realTime() >= *w.options.seconds) break;
+        if (w.limits.frames && frames >= *w.limits.frames) break;
+        if (w.limits.seconds && engine.realTime() >= *w.limits.seconds) break;
     }
+}
+
+int64_t WindowLoop::screenshotsWritten() const {
+    return impl_->render ? static_cast<int64_t>(impl_->render->screenshotsWritten()) : 0;
 }
 
 }  // namespace bf

@@ -1,0 +1,22 @@
+#include "platform/navigation/NavMeshSurface.h"
+
+#include "platform/navigation/NavigationSystem.h"
+
+namespace bf {
+
+void NavMeshSurface::reflect(TypeBuilder<NavMeshSurface>& t) {
+    t.field("agentRadius", &NavMeshSurface::agentRadius)
+        .field("agentHeight", &NavMeshSurface::agentHeight)
+        .field("stepHeight", &NavMeshSurface::stepHeight)
+        .field("maxSlope", &NavMeshSurface::maxSlope)
+        .field("cellSize", &NavMeshSurface::cellSize)
+        .field("buildOnLoad", &NavMeshSurface::buildOnLoad)
+        .op("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
+}
+BF_REGISTER_COMPONENT(NavMeshSurface)
+
+void NavMeshSurface::BuildNavMesh() {
+    if (NavigationSystem* s = NavigationSystem::current()) s->build(this);
+}
+
+}  // namespace bf
