@@ -199,6 +199,12 @@ def canvas():
                          flight]}
 
 
+def scrolling(o):
+    """The same surface, its texture drifting slowly (water and slime move)."""
+    o["components"].append({"type": "WaterOffset", "scrollSpeed": [0.03, 0.02]})
+    return o
+
+
 def box(name, pos, size, material, tag=None, layer=None, static=True, collider=True, children=None, mesh="Cube"):
     o = {"name": name, "position": list(pos), "scale": list(size), "static": static,
          "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [material]}]}
@@ -345,7 +351,7 @@ def scene():
             box("ArchTop", [0, 6.3, 3], [width + 2, 1.0, 1.0], "#FFE02E", collider=False),
             box("Checker", [0, 0.02, FIELD_END_Z - END_Z + 0.5], [width + 2, 0.06, 0.6], "#262633", collider=False),
         ]},
-        box("KillFloor", [0, -7, (START_Z + END_Z) / 2], [140, 1, 180], "CF_Water", tag="Fail", layer="NoNav"),
+        scrolling(box("KillFloor", [0, -7, (START_Z + END_Z) / 2], [140, 1, 180], "CF_Water", tag="Fail", layer="NoNav")),
     ]
     # Side rails along the course (drawn only) and a few floating decorations.
     for side in (-1, 1):

@@ -387,8 +387,9 @@ def scene():
     ]
     objects += platforms()
     # The catchers: water far below everything, and a net just under the bridge's sides.
-    objects.append(box("Water", [0, CATCHER_Y, (SPAWN[2] + END_Z) / 2], [160, 1, 200], "GB_Water", tag="Fail",
-                       layer="NoNav"))
+    water = box("Water", [0, CATCHER_Y, (SPAWN[2] + END_Z) / 2], [160, 1, 200], "GB_Water", tag="Fail", layer="NoNav")
+    water["components"].append({"type": "WaterOffset", "scrollSpeed": [0.03, 0.02]})  # the water drifts
+    objects.append(water)
     objects += decorations()
     objects.append(canvas())
     objects.append(matchmaking())

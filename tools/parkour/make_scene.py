@@ -396,7 +396,8 @@ def scene():
          "children": [{"name": "RayOrigin", "position": [0, -0.4, 0.5], "rotation": [18, 0, 0]}]}),
         {"name": "Course", "children": [route_obj]},
         levels, goal,
-        box("Water", [0, -9, 110], [90, 1, 280], "PK_Water", tag="Fail", layer="NoNav"),
+        box("Water", [0, -9, 110], [90, 1, 280], "PK_Water", tag="Fail", layer="NoNav",
+            extra=[{"type": "WaterOffset", "scrollSpeed": [0.03, 0.02]}, {"type": "LightingReset"}]),
     ]
     objects += runners(route)
     # Scenery: floating islands and balloons beside the course.
