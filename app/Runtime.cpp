@@ -255,6 +255,15 @@ bool Runtime::finish() {
         if (!options_.hashAt.empty()) dump["transformHashes"] = transformHashes_;
         if (!options_.checkLayout.empty()) dump["layoutProblems"] = layoutProblems_;
         dump["assetsDir"] = engine_->config().assetsDir;
+        // The device as the game saw it: every address handed to the opener (store page, privacy
+        // policy), the screen-awake request, the clock, the network and the launch address.
+        static const char* const kReach[] = {"NotReachable", "ReachableViaCarrierDataNetwork",
+                                             "ReachableViaLocalAreaNetwork"};
+        dump["device"] = {{"openedUrls", device_->openedUrls()},
+                          {"screenAwake", device_->screenAwake()},
+                          {"now", device_->now().toString()},
+                          {"reachability", kReach[static_cast<int>(device_->reachability())]},
+                          {"launchAddress", device_->launchAddress()}};
         std::ofstream out(options_.dumpState);
         if (out) {
             out << dump.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";

@@ -129,3 +129,20 @@ TEST(PanelsRound, EveryPanelFitsEveryWindowSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PanelsRound, FiveStarsOpenTheStorePageAndTheDumpShowsTheAddress) {
+    TempDir dir("panels_rate");
+    const std::string rate = script(dir, "rate", R"([
+        {"t": 1.0, "ui": "Canvas/PanelButtons/RateButton"},
+        {"t": 2.0, "ui": "RateCanvas/RateUsPanel/Card/Stars/Star5"}])");
+    HarnessRun r = bf::testing::runFresh(dir, "rate", "--scene 0 --online --ads appopen_fill=0 --seconds 3 --input-script " + rate);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.storedInt("UserRating"), 5);
+    EXPECT_EQ(r.storedInt("HasRated"), 1);
+    ASSERT_EQ(r.dump["device"]["openedUrls"].size(), 1u);
+    EXPECT_EQ(r.dump["device"]["openedUrls"][0], "market://details?id=com.brinkfall.game");
+}
+
+}  // namespace
