@@ -13,7 +13,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from scene_kit import matchmaking_screen, merge_build_entry, merge_materials, wearing_stored_skin, write  # noqa: E402
+from scene_kit import (image, label, matchmaking_screen, merge_build_entry, merge_materials, rect, rgba,  # noqa: E402
+                       text, ui, wearing_stored_skin, write)
 
 GRID = 8            # plates across and along each layer
 PITCH = 3.0         # plate spacing
@@ -39,41 +40,16 @@ BOT_SKINS = [  # template, skin, number, speed, pause after a hop
 ]
 
 
-def rgba(hexstr, a=1.0):
-    h = hexstr.lstrip("#")
-    return [round(int(h[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)] + [a]
 
 
-def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax),
-            "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
 
 
-def image(color, sprite="Rounded", raycast=False):
-    c = {"type": "Image", "sprite": sprite, "color": color if isinstance(color, list) else rgba(color)}
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
 
 
-def text(value, size, color="#FFFFFF", align="MiddleCenter", outline=True, bold=True):
-    t = {"type": "Text", "text": value, "fontSize": size, "color": rgba(color), "alignment": align, "bold": bold}
-    if outline:
-        t.update({"outline": True, "outlineColor": [0.1, 0.1, 0.2, 0.9], "outlineWidth": 2})
-    return t
 
 
-def ui(name, rt, comps=(), children=(), active=True):
-    o = {"name": name, "components": [rt] + list(comps)}
-    if children:
-        o["children"] = list(children)
-    if not active:
-        o["active"] = False
-    return o
 
 
-def label(name, value, size, amin=(0, 0), amax=(1, 1), pos=(0, 0), sz=(0, 0), color="#FFFFFF", align="MiddleCenter"):
-    return ui(name, rect(amin, amax, pos, sz), [text(value, size, color, align)])
 
 
 def call(op, arg=None):
@@ -87,7 +63,7 @@ def button(name, caption, color, icon, pos, size, calls):
     return ui(name, rect((0.5, 0.5), (0.5, 0.5), pos, size),
               [image(color, "Pill", raycast=True), {"type": "Button", "onClick": calls}],
               [ui("Icon", rect((0, 0.5), (0, 0.5), (48, 0), (52, 52)), [image("#FFFFFF", icon)]),
-               label("Label", caption, 34, pos=(24, 0))])
+               label("Label", caption, 34, pos=(40, 0), sz=(-96, 0))])
 
 
 def end_panel(name, title, title_color, icon, icon_color, card_color, subtitle):
@@ -120,7 +96,7 @@ def canvas():
         controls,
         ui("AliveCard", rect((0, 1), (0, 1), (20, -20), (250, 84), (0, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill")], [
             ui("Heart", rect((0, 0.5), (0, 0.5), (44, 0), (52, 52)), [image("#FF5F7A", "Heart")]),
-            label("AliveText", "Alive: 1/1", 36, pos=(26, 0)),
+            label("AliveText", "Alive: 1/1", 36, pos=(40, 0), sz=(-96, 0)),
         ]),
         ui("Hint", rect((0.5, 1), (0.5, 1), (0, -122), (540, 64), (0.5, 1)), [image([1, 1, 1, 0.88], "Pill")], [
             ui("HintText", rect((0, 0), (1, 1)), [text("Keep moving! Touched plates drop", 28, "#303048", outline=False)]),
@@ -128,7 +104,7 @@ def canvas():
     ], active=False)
     coin_bar = ui("CoinBar", rect((1, 1), (1, 1), (-20, -20), (250, 84), (1, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill")], [
         ui("CoinIcon", rect((0, 0.5), (0, 0.5), (44, 0), (58, 58)), [image("#FFD23F", "Coin")]),
-        label("CoinText", "Coins: 0", 34, pos=(26, 0)),
+        label("CoinText", "Coins: 0", 34, pos=(40, 0), sz=(-96, 0)),
     ])
     lobby = ui("LobbyPanel", rect((0.5, 1), (0.5, 1), (0, -122), (600, 160), (0.5, 1)), [image([0.18, 0.2, 0.45, 0.92], "Panel")], [
         label("Title", "Waiting for players...", 40, (0, 1), (1, 1), (0, -42), (0, 56)),

@@ -11,7 +11,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from scene_kit import matchmaking_screen, merge_build_entry, merge_materials, wearing_stored_skin  # noqa: E402
+from scene_kit import (SAFE, image, label, matchmaking_screen, merge_build_entry, merge_materials, rect, rgba,  # noqa: E402
+                       text, ui, wearing_stored_skin)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -28,51 +29,22 @@ FLOOR_A = "#CDEFFF"
 FLOOR_B = "#78C4FA"
 
 
-def rgba(hexstr, a=1.0):
-    h = hexstr.lstrip("#")
-    return [round(int(h[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)] + [a]
 
 
 def lighter(hexstr, t=0.35):
     return [round(v + (1 - v) * t, 4) for v in rgba(hexstr)[:3]] + [1.0]
 
 
-def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax),
-            "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
 
 
-def image(color, sprite="Rounded", raycast=False):
-    c = {"type": "Image", "sprite": sprite, "color": color if isinstance(color, list) else rgba(color)}
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
 
 
-# The screen layout rule (see the README): the canvas is at least 1280x720 units, turned in a
-# portrait window; panels anchored to the window's edges measure from a safe margin.
-SAFE = {"type": "SafeArea", "margin": 24}
 
 
-def text(value, size, color="#FFFFFF", align="MiddleCenter", outline=True, bold=True):
-    t = {"type": "Text", "text": value, "fontSize": size, "color": rgba(color), "alignment": align, "bold": bold,
-         "wrap": False, "bestFit": True, "minFontSize": 16}
-    if outline:
-        t.update({"outline": True, "outlineColor": [0.1, 0.1, 0.2, 0.9], "outlineWidth": 2})
-    return t
 
 
-def ui(name, rt, comps=(), children=(), active=True):
-    o = {"name": name, "components": [rt] + list(comps)}
-    if children:
-        o["children"] = list(children)
-    if not active:
-        o["active"] = False
-    return o
 
 
-def label(name, value, size, amin=(0, 0), amax=(1, 1), pos=(0, 0), sz=(0, 0), color="#FFFFFF", align="MiddleCenter"):
-    return ui(name, rect(amin, amax, pos, sz), [text(value, size, color, align)])
 
 
 def call(op, arg=None):
