@@ -56,6 +56,22 @@ public:
             co_await WaitForNextFrame{};
         }
     }
+    CoroutineHandle own;
+    Routine StopsItselfFromItsCondition() {
+        trace.push_back("waiting");
+        co_await WaitUntil([this] {
+            StopCoroutine(own);
+            return true;
+        });
+        trace.push_back("never");
+    }
+    Routine StartsOthersFromItsCondition() {
+        co_await WaitUntil([this] {
+            for (int i = 0; i < 50; ++i) StartCoroutine(Forever("x"));
+            return true;
+        });
+        trace.push_back("after");
+    }
     Routine StopsOwnObject() {
         trace.push_back("before");
         gameObject()->setActive(false);  // stops this very sequence
@@ -241,6 +257,23 @@ TEST_F(Timing, ASequenceThatDeactivatesItsOwnObjectRunsOnToItsNextWaitAndIsGone)
     frames(3);
     EXPECT_EQ(seq->trace, (std::vector<std::string>{"before", "runs-on-to-next-wait"}));
     EXPECT_EQ(engine->coroutines().count(), 0u);
+}
+
+TEST_F(Timing, AConditionMayStopItsOwnSequenceOrStartOthers) {
+    seq->own = seq->StartCoroutine(seq->StopsItselfFromItsCondition());
+    frames(2);
+    EXPECT_EQ(seq->trace, (std::vector<std::string>{"waiting"}));
+    EXPECT_EQ(engine->coroutines().count(), 0u);
+
+    seq->trace.clear();
+    seq->StartCoroutine(seq->StartsOthersFromItsCondition());
+    frames(1);
+    std::vector<std::string> expected(50, "x");  // each runs to its first wait as it starts
+    expected.push_back("after");
+    EXPECT_EQ(seq->trace, expected);
+    frames(1);
+    EXPECT_EQ(seq->trace.size(), 101u) << "the started ones go on from the next frame";
+    EXPECT_EQ(engine->coroutines().count(), 50u);
 }
 
 TEST_F(Timing, FixedStepsFollowGameTimeAtMostEightPerFrame) {
