@@ -104,7 +104,8 @@ CoroutineHandle CoroutineRunner::allocate(Routine::Handle h, ObjectId owner, Cor
     p.stopped = false;
     CoroutineHandle id{index, e.generation};
     p.self = id;
-    order_.push_back(Slot{h, id, owner, parent});
+    order_.push_back(h);
+    slots_.push_back(Slot{id, owner, parent});
     ++live_;
     return id;
 }
@@ -119,7 +120,7 @@ CoroutineHandle CoroutineRunner::start(Routine routine, ObjectId owner) {
 
 bool CoroutineRunner::startNested(Routine::Handle child, Routine::promise_type& parent) {
     const Entry* pe = entry(parent.self);
-    CoroutineHandle id = allocate(child, pe ? order_[pe->slot].owner : ObjectId{}, parent.self);
+    CoroutineHandle id = allocate(child, pe ? slots_[pe->slot].owner : ObjectId{}, parent.self);
     WaitState w{WaitState::Kind::Child};
     w.child = id;
     parent.wait = w;
@@ -159,11 +160,10 @@ void CoroutineRunner::finish(CoroutineHandle id) {
     release(id);
     // Wake whoever waits on this sequence (its parent, or a WaitForCoroutine).
     for (size_t i = 0; i < order_.size(); ++i) {
-        const Slot s = order_[i];
-        if (!s.handle) continue;
-        const Routine::promise_type& p = s.handle.promise();
+        if (!order_[i]) continue;
+        const Routine::promise_type& p = order_[i].promise();
         if (p.running || p.stopped) continue;
-        if (p.wait.kind == WaitState::Kind::Child && p.wait.child == id) resume(s.id);
+        if (p.wait.kind == WaitState::Kind::Child && p.wait.child == id) resume(p.self);
     }
 }
 
@@ -172,7 +172,7 @@ void CoroutineRunner::release(CoroutineHandle id) {
     if (!e) return;
     released_ = true;
     Routine::Handle h = e->handle;
-    order_[e->slot].handle = {};
+    order_[e->slot] = {};
     e->used = false;
     e->handle = {};
     if (++e->generation == 0) e->generation = 1;
@@ -188,14 +188,14 @@ void CoroutineRunner::stop(CoroutineHandle id) {
     if (p.stopped) return;
     p.stopped = true;
     for (size_t i = 0; i < order_.size(); ++i)
-        if (order_[i].handle && order_[i].parent == id) stop(order_[i].id);
+        if (order_[i] && slots_[i].parent == id) stop(slots_[i].id);
     e = entry(id);
     if (e && !e->handle.promise().running) release(id);
 }
 
 void CoroutineRunner::stopAllOwnedBy(ObjectId owner) {
     for (size_t i = 0; i < order_.size(); ++i)
-        if (order_[i].handle && order_[i].owner == owner) stop(order_[i].id);
+        if (order_[i] && slots_[i].owner == owner) stop(slots_[i].id);
 }
 
 bool CoroutineRunner::isRunning(CoroutineHandle h) const {
@@ -218,14 +218,16 @@ void CoroutineRunner::compact() {
     released_ = false;
     size_t write = 0;
     for (size_t i = 0; i < order_.size(); ++i) {
-        if (!order_[i].handle) continue;
+        if (!order_[i]) continue;
         if (write != i) {
             order_[write] = order_[i];
-            entries_[order_[write].id.index].slot = static_cast<uint32_t>(write);
+            slots_[write] = slots_[i];
+            entries_[slots_[write].id.index].slot = static_cast<uint32_t>(write);
         }
         ++write;
     }
     order_.resize(write);
+    slots_.resize(write);
 }
 
 void CoroutineRunner::resumeTimed(int64_t f, double gt, double rt) {
@@ -235,7 +237,7 @@ void CoroutineRunner::resumeTimed(int64_t f, double gt, double rt) {
     // Sequences started during the pass wait for the next one.
     const size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
-        const Routine::Handle h = order_[i].handle;
+        const Routine::Handle h = order_[i];
         if (!h) continue;
         const Routine::promise_type& p = h.promise();
         if (p.running || p.stopped || f <= p.suspendFrame) continue;
@@ -251,12 +253,12 @@ void CoroutineRunner::resumeTimed(int64_t f, double gt, double rt) {
                 if (p.wait.condition) {
                     if (!(*p.wait.condition)()) continue;
                     // The condition may have stopped its own sequence.
-                    if (!order_[i].handle || p.stopped) continue;
+                    if (!order_[i] || p.stopped) continue;
                 }
                 break;
             default: continue;
         }
-        resumeNow(order_[i].id, h);
+        resumeNow(p.self, h);
     }
     if (released_) compact();
 }
@@ -268,7 +270,7 @@ void CoroutineRunner::resumeEndOfFrame(int64_t f) {
     endOfFrameWaiting_ = false;
     const size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
-        const Routine::Handle h = order_[i].handle;
+        const Routine::Handle h = order_[i];
         if (!h) continue;
         const Routine::promise_type& p = h.promise();
         if (p.stopped || p.wait.kind != WaitState::Kind::EndOfFrame) continue;
@@ -276,7 +278,7 @@ void CoroutineRunner::resumeEndOfFrame(int64_t f) {
             endOfFrameWaiting_ = true;  // still waiting when this pass is over
             continue;
         }
-        resumeNow(order_[i].id, h);
+        resumeNow(p.self, h);
     }
 }
 
@@ -289,6 +291,7 @@ void CoroutineRunner::clear() {
     entries_.assign(1, Entry{});
     free_.clear();
     order_.clear();
+    slots_.clear();
     live_ = 0;
     released_ = false;
     endOfFrameWaiting_ = false;

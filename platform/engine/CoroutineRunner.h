@@ -56,10 +56,8 @@ private:
         uint32_t slot = 0;  // its place in order_
         bool used = false;
     };
-    /// A sequence in start order; what a frame's pass reads for each sequence is here or in the
-    /// sequence's own promise.
+    /// What scans by owner or parent read of a sequence, beside its place in start order.
     struct Slot {
-        Routine::Handle handle;  // empty once the sequence has ended
         CoroutineHandle id;
         ObjectId owner;
         CoroutineHandle parent;
@@ -75,7 +73,10 @@ private:
 
     std::vector<Entry> entries_{Entry{}};
     std::vector<uint32_t> free_;
-    std::vector<Slot> order_;  // start order; compacted as sequences end
+    // The sequences in start order, compacted as they end: a frame's pass reads only order_
+    // (empty once a sequence has ended) and each sequence's own promise.
+    std::vector<Routine::Handle> order_;
+    std::vector<Slot> slots_;  // beside order_
     size_t live_ = 0;
     bool released_ = false;  // a sequence ended since order_ was last compacted
     bool endOfFrameWaiting_ = false;  // a sequence may be waiting for the end of the frame

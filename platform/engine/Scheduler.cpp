@@ -9,10 +9,10 @@
 namespace bf {
 
 void Scheduler::schedule(ObjectId component, const OperationInfo* op, const std::string& name, double due,
-                         double period, int64_t frame) {
+                         float period, int64_t frame) {
     const uint64_t seq = nextSeq_++;
     if (!op) unknownNames_[seq] = name;
-    added_.push_back(Added{Entry{due, period, component, op, seq, false}, frame});
+    added_.push_back(Added{Entry{due, component, op, seq, period, false}, frame});
 }
 
 const std::string& Scheduler::nameOf(const Entry& e) const {
@@ -146,9 +146,10 @@ void Scheduler::runDue(int64_t frame, double gameTime) {
         }
         const bool repeats = e.period > 0;
         if (repeats) {
-            e.due += e.period;
+            const double period = e.period;
+            e.due += period;
             // A repeating call that fell far behind catches up without running twice in a frame.
-            if (e.due <= gameTime) e.due = gameTime + e.period;
+            if (e.due <= gameTime) e.due = gameTime + period;
         } else {
             e.cancelled = true;  // a call that ran once is no longer scheduled, even while it runs
         }

@@ -20,7 +20,7 @@ public:
     /// Schedules an operation on a component; period <= 0 means once. op is the component's
     /// operation of that name, or nullptr when it has none (the call then fails with an error
     /// when it comes due).
-    void schedule(ObjectId component, const OperationInfo* op, const std::string& name, double due, double period,
+    void schedule(ObjectId component, const OperationInfo* op, const std::string& name, double due, float period,
                   int64_t frame);
     /// Cancels every pending call of op on the component (all ops when op is empty).
     void cancel(ObjectId component, const std::string& op);
@@ -32,14 +32,16 @@ public:
     void clear();
 
 private:
+    /// 40 bytes, so that a frame's run reads little memory per call.
     struct Entry {
         double due = 0;
-        double period = 0;
         ObjectId component;
         const OperationInfo* op = nullptr;
         uint64_t seq = 0;
+        float period = 0;  // the game gives periods in seconds as floats
         bool cancelled = false;
     };
+    static_assert(sizeof(Entry) == 40);
     /// A call scheduled since the last run, with the frame that scheduled it.
     struct Added {
         Entry entry;
