@@ -123,12 +123,14 @@ void Scheduler::runDue(int64_t frame, double gameTime) {
     // visited stays in place. A repeating call's next due time lies past this frame's game time,
     // so each runs at most once per frame. The calls that repeat are packed at the front of the
     // run as it is read.
+    Entry* const list = entries_.data();
     const size_t n = entries_.size();
-    size_t write = head_;
-    size_t i = head_;
+    const size_t head = head_;
+    size_t write = head;
+    size_t i = head;
     bool sorted = true;  // the repeating calls are still in order (the usual case)
     for (; i < n; ++i) {
-        Entry& e = entries_[i];
+        Entry& e = list[i];
         if (e.due > gameTime) break;
         if (e.cancelled) {
             --cancelled_;
@@ -158,11 +160,11 @@ void Scheduler::runDue(int64_t frame, double gameTime) {
             if (repeats) --cancelled_;  // cancelled while it ran
             continue;
         }
-        if (write > head_ && sorted && Order{}(e, entries_[write - 1])) sorted = false;
-        if (write != i) entries_[write] = e;
+        if (write > head && sorted && Order{}(e, list[write - 1])) sorted = false;
+        if (write != i) list[write] = e;
         ++write;
     }
-    restoreOrder(write - head_, i, sorted);
+    restoreOrder(write - head, i, sorted);
 }
 
 void Scheduler::restoreOrder(size_t kept, size_t visited, bool sorted) {
