@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <typeindex>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -127,9 +127,11 @@ public:
     /// and gone with the engine.
     template <typename T>
     T& registry() {
-        auto& slot = registries_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
+        const size_t slot = serviceSlot<T>();
+        if (slot >= registries_.size()) registries_.resize(slot + 1);
+        auto& r = registries_[slot];
+        if (!r) r = std::make_shared<T>();
+        return *static_cast<T*>(r.get());
     }
 
     /// The first active object with the tag, or nullptr.
@@ -211,24 +213,31 @@ public:
     void setLayerName(int layer, const std::string& name);
 
     // ---- services ----
-    /// Adds a platform service that takes part in the frame; the engine owns it.
+    /// Adds a platform service that takes part in the frame; the engine owns it. It is found as
+    /// system<T>() from now until the engine's teardown reaches it.
     template <typename T>
     T* addSystem(std::unique_ptr<T> s) {
+        static_assert(std::is_base_of_v<EngineSystem, T>);
         T* raw = s.get();
+        raw->serviceSlot_ = serviceSlot<T>();
+        raw->serviceEntry_ = raw;
         systems_.push_back(std::move(s));
         sortSystems();
-        typed_[std::type_index(typeid(T))] = raw;
+        setServiceSlot(serviceSlot<T>(), raw);
         return raw;
     }
+    /// The service registered as exactly T (by addSystem or setService), or nullptr. Constant
+    /// time (an array index), so that per-frame code may ask on every call.
     template <typename T>
     T* system() const {
-        auto it = typed_.find(std::type_index(typeid(T)));
-        return it == typed_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = serviceSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
     }
-    /// Registers a service object the engine does not tick (storage, device...); not owned.
+    /// Registers a service object the engine does not tick (storage, device...); not owned;
+    /// nullptr takes it away.
     template <typename T>
     void setService(T* s) {
-        typed_[std::type_index(typeid(T))] = s;
+        setServiceSlot(serviceSlot<T>(), s);
     }
     const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
 
@@ -300,6 +309,15 @@ private:
     const SceneEntry* buildEntry(int buildIndex) const;
     void sortSystems();
     void removeDeadObjects();
+    /// The small number of a service or registry type, given out on first use: the index of its
+    /// entry in services_ and registries_.
+    template <typename T>
+    static size_t serviceSlot() {
+        static const size_t slot = nextServiceSlot();
+        return slot;
+    }
+    static size_t nextServiceSlot();
+    void setServiceSlot(size_t slot, void* service);
 
     EngineConfig config_;
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -335,8 +353,8 @@ private:
     Scheduler scheduler_;
     CoroutineRunner coroutines_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
-    std::unordered_map<std::type_index, void*> typed_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> registries_;
+    std::vector<void*> services_;  // by serviceSlot<T>()
+    std::vector<std::shared_ptr<void>> registries_;  // by serviceSlot<T>()
 };
 
 }  // namespace bf
