@@ -59,6 +59,19 @@ struct SceneEntry {
 ///   object (or an ancestor), or which itself, is to be destroyed never starts.
 /// - Results keep the platform's order: components in the order they were added, children depth
 ///   first in sibling order, objects in creation order.
+///
+/// Services (physics, navigation, input, UI, drawing, animation, audio, SDKs, storage, device)
+/// have one route, through the engine: each is registered here (addSystem, setService) and found
+/// as system<T>(), an array index cheap enough for per-frame code. There is no other registry of
+/// them and no global of their own.
+/// - A component reaches them through its own object's engine: engine().system<PhysicsSystem>().
+/// - A service, and platform code that has neither an object nor an engine at hand, through
+///   Engine::current(), the one process-wide pointer: to the live engine (get() is the same, as a
+///   reference, where an engine is certain).
+/// - Game code through the static facades beside each service (Input, Physics, NavMesh, Ui, Sdks,
+///   Lighting, PlayerPrefs...), which take that same pointer; it never names a platform *System.
+/// - At teardown the world goes first, with every service still there; then the services in frame
+///   order, each reading as absent (nullptr) from the moment its own teardown begins.
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
@@ -66,8 +79,10 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// The live engine (there is one per process at a time).
+    /// The live engine (there is one per process at a time): the one context pointer, for code
+    /// without an object of its own (facades, services); components use engine().
     static Engine& get();
+    /// The same, or nullptr when no engine lives.
     static Engine* current();
     const EngineConfig& config() const { return config_; }
 
