@@ -75,8 +75,9 @@ def portal(index, name, colour):
         box("Arch", [0, PORTAL_H + 0.4, 0], [OPENING + 2.0, 0.8, 1.4], "HUB_Portal%d" % index),
         # The glowing doorway (drawn only).
         box("Door", [0, PORTAL_H / 2, 0.2], [OPENING, PORTAL_H, 0.1], "HUB_Door%d" % index, collider=False),
-        # A mat in front of the doorway, the colour of the game.
-        box("Mat", [0, 0.02, -2.2], [OPENING + 1.0, 0.04, 3.0], "HUB_Portal%d" % index, collider=False),
+        # A mat in front of the doorway, the colour of the game, its stripes drifting into the portal.
+        box("Mat", [0, 0.02, -2.2], [OPENING + 1.0, 0.04, 3.0], "HUB_Mat%d" % index, collider=False,
+            extra=[{"type": "TextureScroller", "materialIndex": 0, "scrollSpeed": [0, -0.5], "waveAmplitude": 0.0}]),
         # Walking into this volume loads the game.
         {"name": "Trigger", "position": [0, PORTAL_H / 2, 0], "components": [
             {"type": "BoxCollider", "isTrigger": True, "size": [OPENING, PORTAL_H, 1.2]},
@@ -290,6 +291,7 @@ def materials():
         m["HUB_B%d" % i] = {"color": rgba(c)}
     for index, _, c in GAMES:
         m["HUB_Portal%d" % index] = {"color": rgba(c)}
+        m["HUB_Mat%d" % index] = {"color": rgba(c), "texture": "Stripes"}
         m["HUB_Door%d" % index] = {"color": rgba(c, 0.45), "renderQueue": 3000, "unlit": True,
                                    "ints": {"_SrcBlend": 5, "_DstBlend": 10, "_ZWrite": 0}}
     return m
