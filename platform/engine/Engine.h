@@ -69,7 +69,8 @@ struct SceneEntry {
 ///   Engine::current(), the one process-wide pointer: to the live engine (get() is the same, as a
 ///   reference, where an engine is certain).
 /// - Game code through the static facades beside each service (Input, Physics, NavMesh, Ui, Sdks,
-///   Lighting, PlayerPrefs...), which take that same pointer; it never names a platform *System.
+///   Lighting, PlayerPrefs...), which take that same pointer, or as system<Device>() where the
+///   service's own header is public; it never names a platform *System.
 /// - At teardown the world goes first, with every service still there; then the services in frame
 ///   order, each reading as absent (nullptr) from the moment its own teardown begins.
 class Engine {
