@@ -184,7 +184,7 @@ void PhysicsWorld::Impl::applyGravityFlag(BodyRec& b) {
     bool pulled = b.desc.useGravity && isDynamic(b);
     int f = rb->getFlags();
     rb->setFlags(pulled ? (f & ~BT_DISABLE_WORLD_GRAVITY) : (f | BT_DISABLE_WORLD_GRAVITY));
-    rb->setGravity(pulled ? ToBt(gravityValue) : btVector3(0, 0, 0));
+    rb->setGravity(pulled ? toBt(gravityValue) : btVector3(0, 0, 0));
 }
 
 void PhysicsWorld::Impl::applyDamping(BodyRec& b) {
@@ -232,7 +232,7 @@ void PhysicsWorld::Impl::placeFollowers(BodyRec& b) {
 }
 
 void PhysicsWorld::Impl::teleport(BodyRec& b, const PhysicsPose& pose, bool resetInterpolation) {
-    btTransform xf = ToBt(pose) * b.com;
+    btTransform xf = toBt(pose) * b.com;
     btRigidBody* rb = b.rb.get();
     if (isDynamic(b)) {
         rb->setCenterOfMassTransform(xf);
@@ -274,10 +274,10 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     // The Bullet body exists at once (outside the world) so that every getter works; it enters
     // the world at the next step or query.
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &w.emptyShape, btVector3(0, 0, 0));
-    info.m_startWorldTransform = ToBt(b.desc.pose);
+    info.m_startWorldTransform = toBt(b.desc.pose);
     b.rb = std::make_unique<btRigidBody>(info);
-    b.rb->setLinearVelocity(ToBt(desc.velocity));
-    b.rb->setAngularVelocity(ToBt(desc.angularVelocity));
+    b.rb->setLinearVelocity(toBt(desc.velocity));
+    b.rb->setAngularVelocity(toBt(desc.angularVelocity));
     w.markBodyDirty(slot);
     return BodyId{slot, gen};
 }
@@ -432,25 +432,25 @@ uint64_t PhysicsWorld::bodyUserData(BodyId id) const {
 
 Vector3 PhysicsWorld::velocity(BodyId id) const {
     auto* b = impl_->body(id);
-    return b ? FromBt(b->rb->getLinearVelocity()) : Vector3{};
+    return b ? fromBt(b->rb->getLinearVelocity()) : Vector3{};
 }
 
 void PhysicsWorld::setVelocity(BodyId id, const Vector3& v) {
     auto* b = impl_->body(id);
     if (!b || !Impl::isDynamic(*b)) return;
-    b->rb->setLinearVelocity(ToBt(v) * b->rb->getLinearFactor());
+    b->rb->setLinearVelocity(toBt(v) * b->rb->getLinearFactor());
     if (v != Vector3::zero()) b->rb->activate(true);
 }
 
 Vector3 PhysicsWorld::angularVelocity(BodyId id) const {
     auto* b = impl_->body(id);
-    return b ? FromBt(b->rb->getAngularVelocity()) : Vector3{};
+    return b ? fromBt(b->rb->getAngularVelocity()) : Vector3{};
 }
 
 void PhysicsWorld::setAngularVelocity(BodyId id, const Vector3& v) {
     auto* b = impl_->body(id);
     if (!b || !Impl::isDynamic(*b)) return;
-    b->rb->setAngularVelocity(ToBt(v) * b->rb->getAngularFactor());
+    b->rb->setAngularVelocity(toBt(v) * b->rb->getAngularFactor());
     if (v != Vector3::zero()) b->rb->activate(true);
 }
 
@@ -459,7 +459,7 @@ void PhysicsWorld::addForce(BodyId id, const Vector3& force, ForceMode mode) {
     auto* b = impl_->body(id);
     if (!b || !Impl::isDynamic(*b)) return;
     btRigidBody* rb = b->rb.get();
-    btVector3 f = ToBt(force);
+    btVector3 f = toBt(force);
     switch (mode) {
         case ForceMode::Force: rb->applyCentralForce(f); break;
         case ForceMode::Acceleration: rb->applyCentralForce(f * b->desc.mass); break;
@@ -474,7 +474,7 @@ void PhysicsWorld::addTorque(BodyId id, const Vector3& torque, ForceMode mode) {
     auto* b = impl_->body(id);
     if (!b || !Impl::isDynamic(*b)) return;
     btRigidBody* rb = b->rb.get();
-    btVector3 t = ToBt(torque);
+    btVector3 t = toBt(torque);
     switch (mode) {
         case ForceMode::Force: rb->applyTorque(t); break;
         case ForceMode::Acceleration: {

@@ -22,8 +22,8 @@ inline void PhysicsWorld::Impl::computeGeometry(ColliderRec& c) {
     Vector3 s = d.scale;
     Vector3 as{std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
     Vector3 centre = Vector3::scale(d.center, s);
-    btQuaternion rot = ToBt(unit(d.localRotation));
-    c.shapeLocal = btTransform(rot, ToBt(d.localPosition) + quatRotate(rot, ToBt(centre)));
+    btQuaternion rot = toBt(unit(d.localRotation));
+    c.shapeLocal = btTransform(rot, toBt(d.localPosition) + quatRotate(rot, toBt(centre)));
     c.axis = std::clamp(d.axis, 0, 2);
     switch (d.shape) {
         case ColliderShape::Box: {
@@ -47,7 +47,7 @@ inline void PhysicsWorld::Impl::computeGeometry(ColliderRec& c) {
             c.verts.clear();
             c.tris.clear();
             c.verts.reserve(d.vertices.size());
-            for (const Vector3& v : d.vertices) c.verts.push_back(ToBt(Vector3::scale(v, s)));
+            for (const Vector3& v : d.vertices) c.verts.push_back(toBt(Vector3::scale(v, s)));
             bool mirrored = s.x * s.y * s.z < 0.0f;
             for (size_t i = 0; i + 2 < d.indices.size(); i += 3) {
                 uint32_t i0 = d.indices[i], i1 = d.indices[i + 1], i2 = d.indices[i + 2];
@@ -186,7 +186,7 @@ void PhysicsWorld::Impl::refreshStaticCollider(uint32_t slot) {
     c.role = Role::None;
     if (!c.desc.enabled || c.body >= 0) return;
     c.role = Role::Static;
-    addColliderObject(slot, ToBt(c.desc.ownerPose) * c.shapeLocal);
+    addColliderObject(slot, toBt(c.desc.ownerPose) * c.shapeLocal);
 }
 
 // ---- Colliders --------------------------------------------------------------------------------
@@ -339,7 +339,7 @@ void PhysicsWorld::setColliderOwnerPose(ColliderId id, const PhysicsPose& ownerP
     c->desc.ownerPose = pose;
     if (c->dirty || !c->inWorld) return;  // placed when rebuilt
     QueryTree::Item before = w.itemOf(id.index);
-    c->object->setWorldTransform(ToBt(c->desc.ownerPose) * c->shapeLocal);
+    c->object->setWorldTransform(toBt(c->desc.ownerPose) * c->shapeLocal);
     c->object->setInterpolationWorldTransform(c->object->getWorldTransform());
     w.world.updateSingleAabb(c->object.get());
     w.staticBoxesStale = true;

@@ -76,8 +76,8 @@ inline void PhysicsWorld::Impl::appendPoints(const Touch& t) {
     for (int i = first; i < last; ++i) {
         const btManifoldPoint& p = m->getContactPoint(i);
         ContactPoint cp;
-        cp.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
-        cp.normal = FromBt(t.aIsBody0 ? -p.m_normalWorldOnB : p.m_normalWorldOnB);
+        cp.point = fromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+        cp.normal = fromBt(t.aIsBody0 ? -p.m_normalWorldOnB : p.m_normalWorldOnB);
         cp.separation = p.getDistance();
         contactPoints.push_back(cp);
     }

@@ -51,10 +51,10 @@ inline bool PhysicsWorld::Impl::rayShape(uint32_t ci, const btTransform& xf, con
     Vector3 n;
     bool hit = false;
     switch (static_cast<ColliderShape>(q.shape)) {
-        case ColliderShape::Box: hit = ShapeGeometry::rayBox(FromBt(lo), FromBt(ld), FromBt(q.half), maxDist, t, n); break;
-        case ColliderShape::Sphere: hit = ShapeGeometry::raySphere(FromBt(lo), FromBt(ld), q.radius, maxDist, t, n); break;
+        case ColliderShape::Box: hit = ShapeGeometry::rayBox(fromBt(lo), fromBt(ld), fromBt(q.half), maxDist, t, n); break;
+        case ColliderShape::Sphere: hit = ShapeGeometry::raySphere(fromBt(lo), fromBt(ld), q.radius, maxDist, t, n); break;
         case ColliderShape::Capsule:
-            hit = ShapeGeometry::rayCapsule(FromBt(lo), FromBt(ld), q.radius, q.halfSegment, q.axis, maxDist, t, n);
+            hit = ShapeGeometry::rayCapsule(fromBt(lo), fromBt(ld), q.radius, q.halfSegment, q.axis, maxDist, t, n);
             break;
         case ColliderShape::Mesh: {
             const ColliderRec& c = colliders[ci];
@@ -65,13 +65,13 @@ inline bool PhysicsWorld::Impl::rayShape(uint32_t ci, const btTransform& xf, con
             static_cast<btBvhTriangleMeshShape*>(c.shape.get())->performRaycast(&cb, lo, to);
             if (cb.bestFraction > 1.0f) return false;
             t = cb.bestFraction * len;
-            n = FromBt(cb.bestNormal.normalized());
+            n = fromBt(cb.bestNormal.normalized());
             hit = true;
             break;
         }
     }
     if (!hit) return false;
-    normal = basis * ToBt(n);
+    normal = basis * toBt(n);
     return true;
 }
 
@@ -98,8 +98,8 @@ QueryTree::Item PhysicsWorld::Impl::itemOf(uint32_t ci) const {
         btVector3 half = (c.meshMax - c.meshMin) * 0.5f;
         const btMatrix3x3& m = xf.getBasis();
         btVector3 ext(m[0].absolute().dot(half), m[1].absolute().dot(half), m[2].absolute().dot(half));
-        it.min = FromBt(centre - ext);
-        it.max = FromBt(centre + ext);
+        it.min = fromBt(centre - ext);
+        it.max = fromBt(centre + ext);
     } else {
         Bounds b = colliderBounds(c);
         it.min = b.min();
@@ -178,7 +178,7 @@ inline void PhysicsWorld::Impl::castRay(const Vector3& originIn, const Vector3& 
     ensureTrees();
     Vector3 d = directionIn.normalized();
     if (d.sqrMagnitude() == 0.0f || !(maxDistance >= 0.0f)) return;
-    const btVector3 origin = ToBt(originIn), dir = ToBt(d);
+    const btVector3 origin = toBt(originIn), dir = toBt(d);
     float limit = maxDistance;
     auto leaf = [&](uint32_t ci, float& lim) {
         const QueryShape& q = queryShapes[ci];
@@ -200,7 +200,7 @@ inline RaycastHit PhysicsWorld::Impl::makeHit(uint32_t ci, float t, const btVect
     RaycastHit h;
     h.distance = t;
     h.point = origin + dir.normalized() * t;
-    h.normal = FromBt(normal);
+    h.normal = fromBt(normal);
     h.collider = colliderIdOf(ci);
     h.body = bodyIdOf(c.body);
     h.colliderUserData = c.desc.userData;
@@ -218,7 +218,7 @@ inline std::vector<ColliderId> PhysicsWorld::Impl::overlap(const btVector3& aabb
         const ColliderRec& c = colliders[ci];
         if (qf.accepts(c) && test(c)) found.push_back(ci);
     };
-    Vector3 mn = FromBt(aabbMin), mx = FromBt(aabbMax);
+    Vector3 mn = fromBt(aabbMin), mx = fromBt(aabbMax);
     staticTree.overlap(mn, mx, visit);
     bodyTree.overlap(mn, mx, visit);
     std::sort(found.begin(), found.end(),
@@ -241,10 +241,10 @@ inline void PhysicsWorld::Impl::forTriangles(const ColliderRec& c, const btVecto
 inline bool PhysicsWorld::Impl::sphereTouches(const ColliderRec& c, const btVector3& centre, float r) const {
     btTransform xf = colliderWorld(c);
     btVector3 lc = xf.invXform(centre);
-    Vector3 p = FromBt(lc);
+    Vector3 p = fromBt(lc);
     switch (c.desc.shape) {
         case ColliderShape::Box: {
-            Vector3 q = ShapeGeometry::closestPointInBox(p, FromBt(c.half));
+            Vector3 q = ShapeGeometry::closestPointInBox(p, fromBt(c.half));
             return (p - q).sqrMagnitude() <= r * r;
         }
         case ColliderShape::Sphere: return p.sqrMagnitude() <= (r + c.radius) * (r + c.radius);
@@ -260,7 +260,7 @@ inline bool PhysicsWorld::Impl::sphereTouches(const ColliderRec& c, const btVect
             btVector3 ext(r, r, r);
             forTriangles(c, lc - ext, lc + ext, [&](const btVector3* t) {
                 if (hit) return;
-                Vector3 q = ShapeGeometry::closestPointOnTriangle(p, FromBt(t[0]), FromBt(t[1]), FromBt(t[2]));
+                Vector3 q = ShapeGeometry::closestPointOnTriangle(p, fromBt(t[0]), fromBt(t[1]), fromBt(t[2]));
                 hit = (p - q).sqrMagnitude() <= r * r;
             });
             return hit;
@@ -275,20 +275,20 @@ inline bool PhysicsWorld::Impl::boxTouches(const ColliderRec& c, const btTransfo
         case ColliderShape::Box: {
             btTransform rel = xf.inverse() * box;  // query box in the collider's frame
             Vector3 axes[3];
-            for (int k = 0; k < 3; ++k) axes[k] = FromBt(rel.getBasis().getColumn(k));
-            return ShapeGeometry::boxBoxOverlap(FromBt(c.half), FromBt(rel.getOrigin()), axes, FromBt(half));
+            for (int k = 0; k < 3; ++k) axes[k] = fromBt(rel.getBasis().getColumn(k));
+            return ShapeGeometry::boxBoxOverlap(fromBt(c.half), fromBt(rel.getOrigin()), axes, fromBt(half));
         }
         case ColliderShape::Sphere: {
-            Vector3 p = FromBt(box.invXform(xf.getOrigin()));
-            Vector3 q = ShapeGeometry::closestPointInBox(p, FromBt(half));
+            Vector3 p = fromBt(box.invXform(xf.getOrigin()));
+            Vector3 q = ShapeGeometry::closestPointInBox(p, fromBt(half));
             return (p - q).sqrMagnitude() <= c.radius * c.radius;
         }
         case ColliderShape::Capsule: {
             btVector3 a(0, 0, 0), b(0, 0, 0);
             a[c.axis] = -c.halfSegment;
             b[c.axis] = c.halfSegment;
-            Vector3 la = FromBt(box.invXform(xf * a)), lb = FromBt(box.invXform(xf * b));
-            return ShapeGeometry::segmentBoxDistanceSq(la, lb, FromBt(half)) <= c.radius * c.radius;
+            Vector3 la = fromBt(box.invXform(xf * a)), lb = fromBt(box.invXform(xf * b));
+            return ShapeGeometry::segmentBoxDistanceSq(la, lb, fromBt(half)) <= c.radius * c.radius;
         }
         case ColliderShape::Mesh: {
             btTransform rel = xf.inverse() * box;  // query box in the mesh's frame
@@ -299,8 +299,8 @@ inline bool PhysicsWorld::Impl::boxTouches(const ColliderRec& c, const btTransfo
             bool hit = false;
             forTriangles(c, rel.getOrigin() - ext, rel.getOrigin() + ext, [&](const btVector3* t) {
                 if (hit) return;
-                hit = ShapeGeometry::boxTriangleOverlap(FromBt(half), FromBt(toBox * t[0]), FromBt(toBox * t[1]),
-                                                        FromBt(toBox * t[2]));
+                hit = ShapeGeometry::boxTriangleOverlap(fromBt(half), fromBt(toBox * t[0]), fromBt(toBox * t[1]),
+                                                        fromBt(toBox * t[2]));
             });
             return hit;
         }
@@ -315,23 +315,23 @@ Bounds PhysicsWorld::Impl::colliderBounds(const ColliderRec& c) const {
     switch (c.desc.shape) {
         case ColliderShape::Box: {
             btVector3 ext(m[0].absolute().dot(c.half), m[1].absolute().dot(c.half), m[2].absolute().dot(c.half));
-            return Bounds(FromBt(centre), FromBt(ext * 2.0f));
+            return Bounds(fromBt(centre), fromBt(ext * 2.0f));
         }
-        case ColliderShape::Sphere: return Bounds(FromBt(centre), Vector3::one() * (2.0f * c.radius));
+        case ColliderShape::Sphere: return Bounds(fromBt(centre), Vector3::one() * (2.0f * c.radius));
         case ColliderShape::Capsule: {
             btVector3 axis = m.getColumn(c.axis) * c.halfSegment;
             btVector3 ext = absVec(axis) + btVector3(c.radius, c.radius, c.radius);
-            return Bounds(FromBt(centre), FromBt(ext * 2.0f));
+            return Bounds(fromBt(centre), fromBt(ext * 2.0f));
         }
         case ColliderShape::Mesh: {
-            if (c.tris.empty()) return Bounds(FromBt(centre), Vector3::zero());
+            if (c.tris.empty()) return Bounds(fromBt(centre), Vector3::zero());
             btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx = -mn;
             for (uint32_t vi : c.tris) {
                 btVector3 w = xf * c.verts[vi];
                 mn.setMin(w);
                 mx.setMax(w);
             }
-            return Bounds::fromMinMax(FromBt(mn), FromBt(mx));
+            return Bounds::fromMinMax(fromBt(mn), fromBt(mx));
         }
     }
     return Bounds();
@@ -339,10 +339,10 @@ Bounds PhysicsWorld::Impl::colliderBounds(const ColliderRec& c) const {
 
 inline Vector3 PhysicsWorld::Impl::colliderClosestPoint(const ColliderRec& c, const Vector3& pIn) const {
     btTransform xf = colliderWorld(c);
-    Vector3 p = FromBt(xf.invXform(ToBt(pIn)));
+    Vector3 p = fromBt(xf.invXform(toBt(pIn)));
     Vector3 q = p;
     switch (c.desc.shape) {
-        case ColliderShape::Box: q = ShapeGeometry::closestPointInBox(p, FromBt(c.half)); break;
+        case ColliderShape::Box: q = ShapeGeometry::closestPointInBox(p, fromBt(c.half)); break;
         case ColliderShape::Sphere: {
             float len = p.magnitude();
             if (len > c.radius) q = p * (c.radius / len);
@@ -352,8 +352,8 @@ inline Vector3 PhysicsWorld::Impl::colliderClosestPoint(const ColliderRec& c, co
         case ColliderShape::Mesh: {
             float best = Mathf::Infinity;
             for (size_t i = 0; i + 2 < c.tris.size(); i += 3) {
-                Vector3 r = ShapeGeometry::closestPointOnTriangle(p, FromBt(c.verts[c.tris[i]]), FromBt(c.verts[c.tris[i + 1]]),
-                                                                  FromBt(c.verts[c.tris[i + 2]]));
+                Vector3 r = ShapeGeometry::closestPointOnTriangle(p, fromBt(c.verts[c.tris[i]]), fromBt(c.verts[c.tris[i + 1]]),
+                                                                  fromBt(c.verts[c.tris[i + 2]]));
                 float d = (r - p).sqrMagnitude();
                 if (d < best) {
                     best = d;
@@ -364,7 +364,7 @@ inline Vector3 PhysicsWorld::Impl::colliderClosestPoint(const ColliderRec& c, co
         }
     }
     if (q == p) return pIn;
-    return FromBt(xf * ToBt(q));
+    return fromBt(xf * toBt(q));
 }
 
 Bounds PhysicsWorld::bounds(ColliderId id) const {
@@ -432,7 +432,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vector3& origin, const Ve
 std::vector<ColliderId> PhysicsWorld::overlapSphere(const Vector3& center, float radius, uint32_t layerMask,
                                                     bool includeTriggers) const {
     Impl& w = *impl_;
-    btVector3 c = ToBt(center), ext(radius, radius, radius);
+    btVector3 c = toBt(center), ext(radius, radius, radius);
     return w.overlap(c - ext, c + ext, {layerMask, includeTriggers},
                      [&](const Impl::ColliderRec& rec) { return w.sphereTouches(rec, c, radius); }, false);
 }
@@ -441,8 +441,8 @@ std::vector<ColliderId> PhysicsWorld::overlapBox(const Vector3& center, const Ve
                                                  const Quaternion& rotation, uint32_t layerMask,
                                                  bool includeTriggers) const {
     Impl& w = *impl_;
-    btVector3 half = absVec(ToBt(halfExtents));
-    btTransform box(ToBt(rotation.normalized()), ToBt(center));
+    btVector3 half = absVec(toBt(halfExtents));
+    btTransform box(toBt(rotation.normalized()), toBt(center));
     const btMatrix3x3& m = box.getBasis();
     btVector3 ext(m[0].absolute().dot(half), m[1].absolute().dot(half), m[2].absolute().dot(half));
     return w.overlap(box.getOrigin() - ext, box.getOrigin() + ext, {layerMask, includeTriggers},
@@ -451,7 +451,7 @@ std::vector<ColliderId> PhysicsWorld::overlapBox(const Vector3& center, const Ve
 
 bool PhysicsWorld::checkSphere(const Vector3& center, float radius, uint32_t layerMask, bool includeTriggers) const {
     Impl& w = *impl_;
-    btVector3 c = ToBt(center), ext(radius, radius, radius);
+    btVector3 c = toBt(center), ext(radius, radius, radius);
     return !w.overlap(c - ext, c + ext, {layerMask, includeTriggers},
                       [&](const Impl::ColliderRec& rec) { return w.sphereTouches(rec, c, radius); }, true)
                 .empty();

@@ -12,7 +12,7 @@ using namespace physics_internal;
 PhysicsWorld::Impl::Impl() {
     world.aroundSolve = [this](float sign) { shiftCarried(sign); };
     layerMasks.fill(LayerMask::Everything);
-    world.setGravity(ToBt(gravityValue));
+    world.setGravity(toBt(gravityValue));
     world.getPairCache()->setOverlapFilterCallback(&filter);
 }
 
@@ -72,7 +72,7 @@ inline void PhysicsWorld::Impl::applyPendingMoves() {
         b.movedFrom = bodyPose(b);
         btRigidBody* rb = b.rb.get();
         // Only the world transform moves: Bullet derives the kinematic velocity from the last pose.
-        rb->setWorldTransform(ToBt(target) * b.com);
+        rb->setWorldTransform(toBt(target) * b.com);
         rb->activate(true);
         if (b.inWorld) world.updateSingleAabb(rb);
         placeFollowers(b);
@@ -157,7 +157,7 @@ void PhysicsWorld::step(float dt) { impl_->stepWorld(dt); }
 
 void PhysicsWorld::setGravity(const Vector3& g) {
     impl_->gravityValue = g;
-    impl_->world.setGravity(ToBt(g));
+    impl_->world.setGravity(toBt(g));
     for (auto& b : impl_->bodies)
         if (b.alive && b.rb) impl_->applyGravityFlag(b);
 }

@@ -237,7 +237,7 @@ struct PhysicsWorld::Impl {
 
     PhysicsPose bodyPose(const BodyRec& b) const {
         if (!b.rb) return b.desc.pose;
-        return FromBt(b.rb->getWorldTransform() * b.comInv);
+        return fromBt(b.rb->getWorldTransform() * b.comInv);
     }
 
     btTransform colliderWorld(const ColliderRec& c) const {
@@ -246,7 +246,7 @@ struct PhysicsWorld::Impl {
             return c.childIdentity ? body : body * c.childXf;
         }
         if (c.object) return c.object->getWorldTransform();
-        return ToBt(c.desc.ownerPose) * c.shapeLocal;
+        return toBt(c.desc.ownerPose) * c.shapeLocal;
     }
 
     // ---- dirty marks ----------------------------------------------------------------------
