@@ -24,7 +24,7 @@ public:
     }
     void Repeat() {
         ++repeats;
-        if (repeats == 3) CancelInvoke("Repeat");  // a repeating call cancels itself
+        if (repeats == 3) cancelInvoke("Repeat");  // a repeating call cancels itself
     }
 
     Routine Waits() {
@@ -60,14 +60,14 @@ public:
     Routine StopsItselfFromItsCondition() {
         trace.push_back("waiting");
         co_await WaitUntil([this] {
-            StopCoroutine(own);
+            stopCoroutine(own);
             return true;
         });
         trace.push_back("never");
     }
     Routine StartsOthersFromItsCondition() {
         co_await WaitUntil([this] {
-            for (int i = 0; i < 50; ++i) StartCoroutine(Forever("x"));
+            for (int i = 0; i < 50; ++i) startCoroutine(Forever("x"));
             return true;
         });
         trace.push_back("after");
@@ -119,16 +119,16 @@ public:
     /// Schedules A on itself with no delay.
     void Spawn() {
         note("Spawn");
-        Invoke("A", 0.0f);
+        invoke("A", 0.0f);
     }
     /// Cancels the peer's pending calls of B.
     void Stop() {
         note("Stop");
-        if (peer) peer->CancelInvoke("B");
+        if (peer) peer->cancelInvoke("B");
     }
     void update() override {
         if (invokeInUpdate.empty()) return;
-        Invoke(invokeInUpdate, 0.0f);
+        invoke(invokeInUpdate, 0.0f);
         invokeInUpdate.clear();
     }
 
@@ -153,25 +153,25 @@ protected:
 };
 
 TEST_F(Timing, ZeroDelayRunsNextFrameAndCallsStack) {
-    seq->Invoke("Call", 0.0f);
-    seq->Invoke("Call", 0.0f);
-    EXPECT_TRUE(seq->IsInvoking("Call"));
+    seq->invoke("Call", 0.0f);
+    seq->invoke("Call", 0.0f);
+    EXPECT_TRUE(seq->isInvoking("Call"));
     EXPECT_EQ(seq->calls, 0);
     frames(1);
     EXPECT_EQ(seq->calls, 2);
-    EXPECT_FALSE(seq->IsInvoking("Call"));
+    EXPECT_FALSE(seq->isInvoking("Call"));
 }
 
 TEST_F(Timing, CancelDropsEveryPendingCallOfThatName) {
-    seq->Invoke("Call", 0.1f);
-    seq->Invoke("Call", 0.2f);
-    seq->CancelInvoke("Call");
+    seq->invoke("Call", 0.1f);
+    seq->invoke("Call", 0.2f);
+    seq->cancelInvoke("Call");
     frames(30);
     EXPECT_EQ(seq->calls, 0);
 }
 
 TEST_F(Timing, ScheduledCallsStandStillAtTimeScaleZeroAndKeepRunningWhileDisabled) {
-    seq->Invoke("Call", 0.5f);
+    seq->invoke("Call", 0.5f);
     seq->setEnabled(false);
     engine->setTimeScale(0.0f);
     frames(120);
@@ -182,32 +182,32 @@ TEST_F(Timing, ScheduledCallsStandStillAtTimeScaleZeroAndKeepRunningWhileDisable
 }
 
 TEST_F(Timing, ScheduledCallsEndWithTheirComponent) {
-    seq->Invoke("Call", 0.1f);
+    seq->invoke("Call", 0.1f);
     engine->destroy(seq->gameObject());
     frames(30);  // nothing left to call; must not crash
     EXPECT_EQ(engine->scheduler().pending(), 0u);
 }
 
 TEST_F(Timing, RepeatingCallRunsAfterItsFirstDelayThenEveryPeriodAndMayCancelItself) {
-    seq->InvokeRepeating("Repeat", 0.0f, 0.1f);
+    seq->invokeRepeating("Repeat", 0.0f, 0.1f);
     frames(1);
     EXPECT_EQ(seq->repeats, 1);
     frames(60);
     EXPECT_EQ(seq->repeats, 3);
-    EXPECT_FALSE(seq->IsInvoking("Repeat"));
+    EXPECT_FALSE(seq->isInvoking("Repeat"));
 }
 
 TEST_F(Timing, CallsDueInTheSameFrameRunInDueThenSchedulingOrder) {
-    seq->Invoke("Call", 0.010f);
+    seq->invoke("Call", 0.010f);
     auto* other = engine->createObject("Other")->addComponent<Sequencer>();
-    other->Invoke("Call", 0.005f);
+    other->invoke("Call", 0.005f);
     frames(1);
     EXPECT_EQ(other->calls, 1);
     EXPECT_EQ(seq->calls, 1);
 }
 
 TEST_F(Timing, EveryKindOfWaitResumesWhenItShould) {
-    seq->StartCoroutine(seq->Waits());
+    seq->startCoroutine(seq->Waits());
     EXPECT_EQ(seq->trace, (std::vector<std::string>{"begin"})) << "runs at once up to its first wait";
     frames(1);
     EXPECT_TRUE(has("frame@1"));
@@ -230,27 +230,27 @@ TEST_F(Timing, EveryKindOfWaitResumesWhenItShould) {
 }
 
 TEST_F(Timing, StoppingTheParentStopsTheNestedSequenceToo) {
-    CoroutineHandle h = seq->StartCoroutine(seq->Parent());
+    CoroutineHandle h = seq->startCoroutine(seq->Parent());
     EXPECT_EQ(seq->trace, (std::vector<std::string>{"parent-begin", "child-begin"}));
     frames(10);
-    seq->StopCoroutine(h);
+    seq->stopCoroutine(h);
     frames(120);
     EXPECT_FALSE(has("child-end"));
     EXPECT_FALSE(has("parent-after-child"));
-    seq->StopCoroutine(h);  // stopping a finished one is harmless
+    seq->stopCoroutine(h);  // stopping a finished one is harmless
     EXPECT_EQ(engine->coroutines().count(), 0u);
 }
 
 TEST_F(Timing, ANestedSequenceFinishesBeforeItsParentGoesOn) {
-    seq->StartCoroutine(seq->Parent());
+    seq->startCoroutine(seq->Parent());
     frames(61);
     EXPECT_EQ(seq->trace,
               (std::vector<std::string>{"parent-begin", "child-begin", "child-end", "parent-after-child"}));
 }
 
 TEST_F(Timing, WaitingForAnotherSequenceGoesOnWhenItEndsOrAtOnceWhenItHasEnded) {
-    seq->inner = seq->StartCoroutine(seq->TwoFrames());
-    seq->StartCoroutine(seq->AwaitsInner("running"));
+    seq->inner = seq->startCoroutine(seq->TwoFrames());
+    seq->startCoroutine(seq->AwaitsInner("running"));
     frames(1);
     EXPECT_EQ(seq->trace, (std::vector<std::string>{"two-begin", "running-begin"})) << "a running sequence is waited for";
     frames(1);
@@ -258,14 +258,14 @@ TEST_F(Timing, WaitingForAnotherSequenceGoesOnWhenItEndsOrAtOnceWhenItHasEnded) 
         << "the waiter goes on in the frame the awaited sequence ends";
 
     // The handle is stale now: waiting for it does not wait at all.
-    seq->StartCoroutine(seq->AwaitsInner("ended"));
+    seq->startCoroutine(seq->AwaitsInner("ended"));
     EXPECT_EQ(seq->trace.back(), "ended-after@2") << "runs on past the wait before StartCoroutine returns";
     EXPECT_EQ(engine->coroutines().count(), 0u);
 }
 
 TEST_F(Timing, SequencesStopOnDeactivationButNotOnDisabling) {
-    seq->StartCoroutine(seq->Forever("a"));
-    seq->StartCoroutine(seq->Forever("b"));  // side by side
+    seq->startCoroutine(seq->Forever("a"));
+    seq->startCoroutine(seq->Forever("b"));  // side by side
     frames(2);
     seq->setEnabled(false);
     size_t before = seq->trace.size();
@@ -279,20 +279,20 @@ TEST_F(Timing, SequencesStopOnDeactivationButNotOnDisabling) {
 }
 
 TEST_F(Timing, ASequenceThatDeactivatesItsOwnObjectRunsOnToItsNextWaitAndIsGone) {
-    seq->StartCoroutine(seq->StopsOwnObject());
+    seq->startCoroutine(seq->StopsOwnObject());
     frames(3);
     EXPECT_EQ(seq->trace, (std::vector<std::string>{"before", "runs-on-to-next-wait"}));
     EXPECT_EQ(engine->coroutines().count(), 0u);
 }
 
 TEST_F(Timing, AConditionMayStopItsOwnSequenceOrStartOthers) {
-    seq->own = seq->StartCoroutine(seq->StopsItselfFromItsCondition());
+    seq->own = seq->startCoroutine(seq->StopsItselfFromItsCondition());
     frames(2);
     EXPECT_EQ(seq->trace, (std::vector<std::string>{"waiting"}));
     EXPECT_EQ(engine->coroutines().count(), 0u);
 
     seq->trace.clear();
-    seq->StartCoroutine(seq->StartsOthersFromItsCondition());
+    seq->startCoroutine(seq->StartsOthersFromItsCondition());
     frames(1);
     std::vector<std::string> expected(50, "x");  // each runs to its first wait as it starts
     expected.push_back("after");
@@ -330,53 +330,53 @@ TEST_F(Timing, CallsRunInDueOrderThenSchedulingOrderFrameByFrame) {
     const std::vector<Case> cases = {
         {"due order within a frame, then scheduling order",
          [](Caller& x, Caller& y, Caller&, Engine&) {
-             x.Invoke("A", 0.08f);
-             y.Invoke("A", 0.02f);
-             x.Invoke("B", 0.05f);
-             y.Invoke("B", 0.05f);
+             x.invoke("A", 0.08f);
+             y.invoke("A", 0.02f);
+             x.invoke("B", 0.05f);
+             y.invoke("B", 0.05f);
          },
          1, {"y.A@1", "x.B@1", "y.B@1", "x.A@1"}},
         {"repeating calls take their place among later calls as they come due",
          [](Caller& x, Caller& y, Caller& z, Engine&) {
-             x.InvokeRepeating("A", 0.05f, 0.2f);  // 0.05, 0.25, 0.45
-             y.InvokeRepeating("B", 0.01f, 0.1f);  // 0.01, 0.11, 0.21, 0.31, 0.41
-             z.Invoke("C", 0.35f);
-             z.Invoke("A", 0.43f);
+             x.invokeRepeating("A", 0.05f, 0.2f);  // 0.05, 0.25, 0.45
+             y.invokeRepeating("B", 0.01f, 0.1f);  // 0.01, 0.11, 0.21, 0.31, 0.41
+             z.invoke("C", 0.35f);
+             z.invoke("A", 0.43f);
          },
          5,
          {"y.B@1", "x.A@1", "y.B@2", "y.B@3", "x.A@3", "y.B@4", "z.C@4", "y.B@5", "z.A@5", "x.A@5"}},
         {"a call scheduled by a call waits for the next frame",
          [](Caller& x, Caller& y, Caller&, Engine&) {
-             x.Invoke("Spawn", 0.02f);
-             y.Invoke("B", 0.05f);
+             x.invoke("Spawn", 0.02f);
+             y.invoke("B", 0.05f);
          },
          2, {"x.Spawn@1", "y.B@1", "x.A@2"}},
         {"a call scheduled in an update waits for the next frame",
          [](Caller& x, Caller& y, Caller&, Engine&) {
              x.invokeInUpdate = "A";
-             y.Invoke("B", 0.15f);
+             y.invoke("B", 0.15f);
          },
          2, {"x.A@2", "y.B@2"}},  // due at the end of frame 1, so ahead of y.B
         {"a call cancelled by an earlier call of the same frame does not run",
          [](Caller& x, Caller& y, Caller&, Engine&) {
              x.peer = &y;
-             x.Invoke("Stop", 0.02f);
-             y.Invoke("B", 0.05f);
-             y.InvokeRepeating("B", 0.08f, 0.1f);
-             y.InvokeRepeating("C", 0.03f, 0.1f);
+             x.invoke("Stop", 0.02f);
+             y.invoke("B", 0.05f);
+             y.invokeRepeating("B", 0.08f, 0.1f);
+             y.invokeRepeating("C", 0.03f, 0.1f);
          },
          2, {"x.Stop@1", "y.C@1", "y.C@2"}},
         {"a repeating call that falls behind runs once a frame, a period after the frame",
          [](Caller& x, Caller& y, Caller&, Engine&) {
-             x.InvokeRepeating("A", 0.0f, 0.03f);  // 0, then 0.13, 0.33
-             y.Invoke("B", 0.12f);
+             x.invokeRepeating("A", 0.0f, 0.03f);  // 0, then 0.13, 0.33
+             y.invoke("B", 0.12f);
          },
          3, {"x.A@1", "y.B@2", "x.A@2", "x.A@3"}},
         {"calls of a destroyed component end with the frame that destroys it",
          [](Caller& x, Caller& y, Caller&, Engine& e) {
-             y.Invoke("A", 0.05f);
-             y.InvokeRepeating("B", 0.01f, 0.1f);
-             x.Invoke("B", 0.08f);
+             y.invoke("A", 0.05f);
+             y.invokeRepeating("B", 0.01f, 0.1f);
+             x.invoke("B", 0.08f);
              e.destroy(y.gameObject());
          },
          3, {"y.B@1", "y.A@1", "x.B@1"}},
@@ -410,7 +410,7 @@ TEST_F(Timing, ManyRepeatingCallsInterleaveInDueOrder) {
     for (int i = 0; i < kCallers; ++i) {
         const float delay = static_cast<float>((i * 37) % 300) / 1024.0f;
         const float period = static_cast<float>(130 + (i * 53) % 400) / 1024.0f;  // longer than a frame
-        engine->createObject("c" + std::to_string(i))->addComponent<Caller>()->InvokeRepeating("A", delay, period);
+        engine->createObject("c" + std::to_string(i))->addComponent<Caller>()->invokeRepeating("A", delay, period);
         for (double t = delay; t <= kFrames * kDt; t += static_cast<double>(period)) dues.push_back({t, i});
     }
     std::vector<std::string> expected;
