@@ -9,7 +9,7 @@ namespace bf {
 void InternetChecker::reflect(TypeBuilder<InternetChecker>& t) {
     t.field("noInternetPanel", &InternetChecker::noInternetPanel)
         .field("checkInterval", &InternetChecker::checkInterval)
-        .op("CheckInternet", &InternetChecker::CheckInternet);
+        .op<&InternetChecker::CheckInternet>("CheckInternet");
 }
 BF_REGISTER_COMPONENT(InternetChecker)
 

@@ -19,7 +19,7 @@ void RewardedVideoUnlock::reflect(TypeBuilder<RewardedVideoUnlock>& t) {
         .field("itemKey", &RewardedVideoUnlock::itemKey)
         .field("adsRequired", &RewardedVideoUnlock::adsRequired)
         .field("adsLeftText", &RewardedVideoUnlock::adsLeftText)
-        .op("Reward", &RewardedVideoUnlock::Reward);
+        .op<&RewardedVideoUnlock::Reward>("Reward");
 }
 BF_REGISTER_COMPONENT(RewardedVideoUnlock)
 

@@ -11,7 +11,7 @@
 namespace bf {
 
 void SolerEngineHandler::reflect(TypeBuilder<SolerEngineHandler>& t) {
-    t.field("AppKey", &SolerEngineHandler::AppKey).op("InitSDK", &SolerEngineHandler::InitSDK);
+    t.field("AppKey", &SolerEngineHandler::AppKey).op<&SolerEngineHandler::InitSDK>("InitSDK");
 }
 BF_REGISTER_COMPONENT(SolerEngineHandler)
 

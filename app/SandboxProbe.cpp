@@ -13,7 +13,7 @@ void SandboxProbe::reflect(TypeBuilder<SandboxProbe>& t) {
         .field("turnsPerSecond", &SandboxProbe::turnsPerSecond)
         .field("reportPeriod", &SandboxProbe::reportPeriod)
         .field("blinker", &SandboxProbe::blinker)
-        .op("Report", &SandboxProbe::Report);
+        .op<&SandboxProbe::Report>("Report");
 }
 BF_REGISTER_COMPONENT(SandboxProbe)
 

@@ -27,7 +27,7 @@ class Busy : public Behaviour {
     BF_COMPONENT(Busy)
 public:
     int calls = 0;
-    static void reflect(TypeBuilder<Busy>& t) { t.op("Tick", &Busy::Tick); }
+    static void reflect(TypeBuilder<Busy>& t) { t.op<&Busy::Tick>("Tick"); }
     void Tick() { ++calls; }
     Routine Loop() {
         for (;;) co_await WaitForNextFrame{};

@@ -69,11 +69,11 @@ void PlayerCollisionHandler::reflect(TypeBuilder<PlayerCollisionHandler>& t) {
         .field("IsParkourMode", &PlayerCollisionHandler::IsParkourMode)
         .field("Cube", &PlayerCollisionHandler::Cube)
         .field("DeadCount", &PlayerCollisionHandler::DeadCount)
-        .op("FireBaseStart", &PlayerCollisionHandler::FireBaseStart)
-        .op("FireBaseWinEvent", &PlayerCollisionHandler::FireBaseWinEvent)
-        .op("AddCoins", &PlayerCollisionHandler::AddCoins)
-        .op("ToggleController", &PlayerCollisionHandler::ToggleController)
-        .op("TurnControlsOn", &PlayerCollisionHandler::TurnControlsOn);
+        .op<&PlayerCollisionHandler::FireBaseStart>("FireBaseStart")
+        .op<&PlayerCollisionHandler::FireBaseWinEvent>("FireBaseWinEvent")
+        .op<&PlayerCollisionHandler::AddCoins>("AddCoins")
+        .op<&PlayerCollisionHandler::ToggleController>("ToggleController")
+        .op<&PlayerCollisionHandler::TurnControlsOn>("TurnControlsOn");
 }
 BF_REGISTER_COMPONENT(PlayerCollisionHandler)
 

@@ -7,7 +7,7 @@
 namespace bf {
 
 void PlayerSelector::reflect(TypeBuilder<PlayerSelector>& t) {
-    t.field("players", &PlayerSelector::players).field("animator", &PlayerSelector::animator).op("UpdatePlayer", &PlayerSelector::UpdatePlayer);
+    t.field("players", &PlayerSelector::players).field("animator", &PlayerSelector::animator).op<&PlayerSelector::UpdatePlayer>("UpdatePlayer");
 }
 BF_REGISTER_COMPONENT(PlayerSelector)
 

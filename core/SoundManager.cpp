@@ -12,9 +12,9 @@ void SoundManager::reflect(TypeBuilder<SoundManager>& t) {
     t.field("backgroundMusicSource", &SoundManager::backgroundMusicSource)
         .field("soundClips", &SoundManager::soundClips)
         .field("buttonClickSoundName", &SoundManager::buttonClickSoundName)
-        .op("UpdateVolumes", &SoundManager::UpdateVolumes)
-        .op("PlayBackgroundMusic", &SoundManager::PlayBackgroundMusic)
-        .op("PlaySound", &SoundManager::PlaySound);
+        .op<&SoundManager::UpdateVolumes>("UpdateVolumes")
+        .op<&SoundManager::PlayBackgroundMusic>("PlayBackgroundMusic")
+        .op<&SoundManager::PlaySound>("PlaySound");
 }
 BF_REGISTER_COMPONENT(SoundManager)
 

@@ -9,7 +9,7 @@ void AutoRandomSceneLoader::reflect(TypeBuilder<AutoRandomSceneLoader>& t) {
     t.field("minSceneIndex", &AutoRandomSceneLoader::minSceneIndex)
         .field("maxSceneIndex", &AutoRandomSceneLoader::maxSceneIndex)
         .field("delay", &AutoRandomSceneLoader::delay)
-        .op("LoadRandomScene", &AutoRandomSceneLoader::LoadRandomScene);
+        .op<&AutoRandomSceneLoader::LoadRandomScene>("LoadRandomScene");
 }
 BF_REGISTER_COMPONENT(AutoRandomSceneLoader)
 

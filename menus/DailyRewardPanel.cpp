@@ -27,8 +27,8 @@ void DailyRewardPanel::reflect(TypeBuilder<DailyRewardPanel>& t) {
         .field("rewardParticles", &DailyRewardPanel::rewardParticles)
         .field("currentDayIndex", &DailyRewardPanel::currentDayIndex)
         .field("canClaim", &DailyRewardPanel::canClaim)
-        .op("ClaimReward", &DailyRewardPanel::ClaimReward)
-        .op("SetNextDayAvailableForTesting", &DailyRewardPanel::SetNextDayAvailableForTesting);
+        .op<&DailyRewardPanel::ClaimReward>("ClaimReward")
+        .op<&DailyRewardPanel::SetNextDayAvailableForTesting>("SetNextDayAvailableForTesting");
 }
 BF_REGISTER_COMPONENT(DailyRewardPanel)
 

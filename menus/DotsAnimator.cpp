@@ -10,7 +10,7 @@ void DotsAnimator::reflect(TypeBuilder<DotsAnimator>& t) {
     t.field("textMeshPro", &DotsAnimator::textMeshPro)
         .field("speed", &DotsAnimator::speed)
         .field("dotCount", &DotsAnimator::dotCount)
-        .op("UpdateDots", &DotsAnimator::UpdateDots);
+        .op<&DotsAnimator::UpdateDots>("UpdateDots");
 }
 BF_REGISTER_COMPONENT(DotsAnimator)
 

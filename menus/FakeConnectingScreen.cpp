@@ -21,7 +21,7 @@ void FakeConnectingScreen::reflect(TypeBuilder<FakeConnectingScreen>& t) {
         .field("nextPanel", &FakeConnectingScreen::nextPanel)
         .field("currentTime", &FakeConnectingScreen::currentTime)
         .field("currentPlayers", &FakeConnectingScreen::currentPlayers)
-        .op("cross", &FakeConnectingScreen::cross);
+        .op<&FakeConnectingScreen::cross>("cross");
 }
 BF_REGISTER_COMPONENT(FakeConnectingScreen)
 

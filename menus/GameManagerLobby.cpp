@@ -19,8 +19,8 @@ void GameManagerLobby::reflect(TypeBuilder<GameManagerLobby>& t) {
         .field("player", &GameManagerLobby::player)
         .field("playerStartPosition", &GameManagerLobby::playerStartPosition)
         .field("Coins", &GameManagerLobby::Coins)
-        .op("UpdateCoins", &GameManagerLobby::UpdateCoins)
-        .op("LoadSceneByIndex", &GameManagerLobby::LoadSceneByIndex);
+        .op<&GameManagerLobby::UpdateCoins>("UpdateCoins")
+        .op<&GameManagerLobby::LoadSceneByIndex>("LoadSceneByIndex");
 }
 BF_REGISTER_COMPONENT(GameManagerLobby)
 

@@ -25,11 +25,11 @@ void MainMenuManager::reflect(TypeBuilder<MainMenuManager>& t) {
         .field("blackColor", &MainMenuManager::blackColor)
         .field("Coins", &MainMenuManager::Coins)
         .field("CoinsMaterial", &MainMenuManager::CoinsMaterial)
-        .op("UpdateCoin", &MainMenuManager::UpdateCoin)
-        .op("LoadSceneByIndex", &MainMenuManager::LoadSceneByIndex)
-        .op("ChangeColor", &MainMenuManager::ChangeColor)
-        .op("ExitPanel", &MainMenuManager::ExitPanel)
-        .op("AdOnStart", &MainMenuManager::AdOnStart);
+        .op<&MainMenuManager::UpdateCoin>("UpdateCoin")
+        .op<&MainMenuManager::LoadSceneByIndex>("LoadSceneByIndex")
+        .op<&MainMenuManager::ChangeColor>("ChangeColor")
+        .op<&MainMenuManager::ExitPanel>("ExitPanel")
+        .op<&MainMenuManager::AdOnStart>("AdOnStart");
 }
 BF_REGISTER_COMPONENT(MainMenuManager)
 

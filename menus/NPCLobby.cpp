@@ -23,8 +23,8 @@ void NPCLobby::reflect(TypeBuilder<NPCLobby>& t) {
         .field("jumpAreaMask", &NPCLobby::jumpAreaMask)
         .field("jumpHeight", &NPCLobby::jumpHeight)
         .field("jumpDuration", &NPCLobby::jumpDuration)
-        .op("ResetJump", &NPCLobby::ResetJump)
-        .op("SetNewDestination", &NPCLobby::SetNewDestination);
+        .op<&NPCLobby::ResetJump>("ResetJump")
+        .op<&NPCLobby::SetNewDestination>("SetNewDestination");
 }
 BF_REGISTER_COMPONENT(NPCLobby)
 

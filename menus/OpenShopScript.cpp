@@ -11,8 +11,8 @@ void OpenShopScript::reflect(TypeBuilder<OpenShopScript>& t) {
         .field("ShopCamera", &OpenShopScript::ShopCamera)
         .field("PlayerController", &OpenShopScript::PlayerController)
         .field("GameCanvas", &OpenShopScript::GameCanvas)
-        .op("OnShop", &OpenShopScript::OnShop)
-        .op("OffShop", &OpenShopScript::OffShop);
+        .op<&OpenShopScript::OnShop>("OnShop")
+        .op<&OpenShopScript::OffShop>("OffShop");
 }
 BF_REGISTER_COMPONENT(OpenShopScript)
 

@@ -3,7 +3,7 @@
 namespace bf {
 
 void PanelSwitch::reflect(TypeBuilder<PanelSwitch>& t) {
-    t.op("Show", &PanelSwitch::Show).op("Hide", &PanelSwitch::Hide);
+    t.op<&PanelSwitch::Show>("Show").op<&PanelSwitch::Hide>("Hide");
 }
 BF_REGISTER_COMPONENT(PanelSwitch)
 

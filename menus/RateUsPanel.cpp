@@ -17,7 +17,7 @@ void RateUsPanel::reflect(TypeBuilder<RateUsPanel>& t) {
         .field("currentRating", &RateUsPanel::currentRating)
         .field("hasRated", &RateUsPanel::hasRated)
         .field("storePageUrl", &RateUsPanel::storePageUrl)
-        .op("OnStarClick", &RateUsPanel::OnStarClick);
+        .op<&RateUsPanel::OnStarClick>("OnStarClick");
 }
 BF_REGISTER_COMPONENT(RateUsPanel)
 

@@ -16,9 +16,9 @@ void SettingsPanel::reflect(TypeBuilder<SettingsPanel>& t) {
         .field("soundSlider", &SettingsPanel::soundSlider)
         .field("privacyPolicyButton", &SettingsPanel::privacyPolicyButton)
         .field("privacyPolicyUrl", &SettingsPanel::privacyPolicyUrl)
-        .op("OnMusicVolumeChanged", &SettingsPanel::OnMusicVolumeChanged)
-        .op("OnSoundVolumeChanged", &SettingsPanel::OnSoundVolumeChanged)
-        .op("OpenPrivacyPolicy", &SettingsPanel::OpenPrivacyPolicy);
+        .op<&SettingsPanel::OnMusicVolumeChanged>("OnMusicVolumeChanged")
+        .op<&SettingsPanel::OnSoundVolumeChanged>("OnSoundVolumeChanged")
+        .op<&SettingsPanel::OpenPrivacyPolicy>("OpenPrivacyPolicy");
 }
 BF_REGISTER_COMPONENT(SettingsPanel)
 

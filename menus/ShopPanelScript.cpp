@@ -59,10 +59,10 @@ void ShopPanelScript::reflect(TypeBuilder<ShopPanelScript>& t) {
         .field("selectedIndex", &ShopPanelScript::selectedIndex)
         .field("highlightedIndex", &ShopPanelScript::highlightedIndex)
         .field("coins", &ShopPanelScript::coins)
-        .op("ResetPlayer", &ShopPanelScript::ResetPlayer)
-        .op("OnButtonClick", &ShopPanelScript::OnButtonClick)
-        .op("BuyCurrent", &ShopPanelScript::BuyCurrent)
-        .op("UpdateUI", &ShopPanelScript::UpdateUI);
+        .op<&ShopPanelScript::ResetPlayer>("ResetPlayer")
+        .op<&ShopPanelScript::OnButtonClick>("OnButtonClick")
+        .op<&ShopPanelScript::BuyCurrent>("BuyCurrent")
+        .op<&ShopPanelScript::UpdateUI>("UpdateUI");
 }
 BF_REGISTER_COMPONENT(ShopPanelScript)
 

@@ -10,7 +10,7 @@ namespace bf {
 void Optimization::reflect(TypeBuilder<Optimization>& t) {
     t.field("minValue", &Optimization::minValue)
         .field("maxValue", &Optimization::maxValue)
-        .op("CheckSpawnPoint", &Optimization::CheckSpawnPoint);
+        .op<&Optimization::CheckSpawnPoint>("CheckSpawnPoint");
 }
 BF_REGISTER_COMPONENT(Optimization)
 

@@ -8,7 +8,7 @@ namespace bf {
 void TimedMethodCaller::reflect(TypeBuilder<TimedMethodCaller>& t) {
     t.field("interval", &TimedMethodCaller::interval)
         .field("timer", &TimedMethodCaller::timer)
-        .op("CallMethod", &TimedMethodCaller::CallMethod);
+        .op<&TimedMethodCaller::CallMethod>("CallMethod");
 }
 BF_REGISTER_COMPONENT(TimedMethodCaller)
 

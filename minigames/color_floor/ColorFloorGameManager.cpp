@@ -59,17 +59,17 @@ void ColorFloorGameManager::reflect(TypeBuilder<ColorFloorGameManager>& t) {
         .field("CurrentCount", &RoundCoins::CurrentCount)
         .field("CurrentCount1", &RoundCoins::CurrentCount1)
         .field("CoinCount", &RoundCoins::CoinCount)
-        .op("TriggerGameOver", &ColorFloorGameManager::TriggerGameOver)
-        .op("GameOver", &ColorFloorGameManager::GameOver)
-        .op("ShowWinPanel", &ColorFloorGameManager::ShowWinPanel)
-        .op("ResetRound", &ColorFloorGameManager::ResetRound)
-        .op("RestartGame", &ColorFloorGameManager::RestartGame)
-        .op("LoadSceneByIndex", &ColorFloorGameManager::LoadSceneByIndex)
-        .op("SkipLevel", &ColorFloorGameManager::SkipLevel)
-        .op("AddCoin", &ColorFloorGameManager::AddCoin)
-        .op("UpdateCoinText", &ColorFloorGameManager::UpdateCoinText)
-        .op("PickNewColor", &ColorFloorGameManager::PickNewColor)
-        .op("SpawnNextNPC", &ColorFloorGameManager::SpawnNextNPC);
+        .op<&ColorFloorGameManager::TriggerGameOver>("TriggerGameOver")
+        .op<&ColorFloorGameManager::GameOver>("GameOver")
+        .op<&ColorFloorGameManager::ShowWinPanel>("ShowWinPanel")
+        .op<&ColorFloorGameManager::ResetRound>("ResetRound")
+        .op<&ColorFloorGameManager::RestartGame>("RestartGame")
+        .op<&ColorFloorGameManager::LoadSceneByIndex>("LoadSceneByIndex")
+        .op<&ColorFloorGameManager::SkipLevel>("SkipLevel")
+        .op<&ColorFloorGameManager::AddCoin>("AddCoin")
+        .op<&ColorFloorGameManager::UpdateCoinText>("UpdateCoinText")
+        .op<&ColorFloorGameManager::PickNewColor>("PickNewColor")
+        .op<&ColorFloorGameManager::SpawnNextNPC>("SpawnNextNPC");
 }
 BF_REGISTER_COMPONENT(ColorFloorGameManager)
 

@@ -49,7 +49,7 @@ void NPCController::reflect(TypeBuilder<NPCController>& t) {
     t.field("moveSpeed", &NPCController::moveSpeed)
         .field("idleClip", &NPCController::idleClip)
         .field("runClip", &NPCController::runClip)
-        .op("ReenableAgent", &NPCController::ReenableAgent);
+        .op<&NPCController::ReenableAgent>("ReenableAgent");
 }
 BF_REGISTER_COMPONENT(NPCController)
 

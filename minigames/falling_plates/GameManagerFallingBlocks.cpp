@@ -51,13 +51,13 @@ void GameManagerFallingBlocks::reflect(TypeBuilder<GameManagerFallingBlocks>& t)
         .field("CurrentCount1", &RoundCoins::CurrentCount1)
         .field("CoinCount", &RoundCoins::CoinCount)
         .field("CoinMaterial", &M::CoinMaterial)
-        .op("DecreaseNpcCount", &M::DecreaseNpcCount)
-        .op("CollectCoin", &M::CollectCoin)
-        .op("ShowFailPanel", &M::ShowFailPanel)
-        .op("ShowWinPanel", &M::ShowWinPanel)
-        .op("RestartGame", &M::RestartGame)
-        .op("LoadSceneByIndex", &M::LoadSceneByIndex)
-        .op("SkipLevel", &M::SkipLevel);
+        .op<&M::DecreaseNpcCount>("DecreaseNpcCount")
+        .op<&M::CollectCoin>("CollectCoin")
+        .op<&M::ShowFailPanel>("ShowFailPanel")
+        .op<&M::ShowWinPanel>("ShowWinPanel")
+        .op<&M::RestartGame>("RestartGame")
+        .op<&M::LoadSceneByIndex>("LoadSceneByIndex")
+        .op<&M::SkipLevel>("SkipLevel");
 }
 BF_REGISTER_COMPONENT(GameManagerFallingBlocks)
 

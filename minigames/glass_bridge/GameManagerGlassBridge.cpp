@@ -67,12 +67,12 @@ void GameManagerGlassBridge::reflect(TypeBuilder<GameManagerGlassBridge>& t) {
         .field("playerMarkerColor", &GameManagerGlassBridge::playerMarkerColor)
         .field("npcMarkerColor", &GameManagerGlassBridge::npcMarkerColor)
         .field("highlightBanner", &GameManagerGlassBridge::highlightBanner)
-        .op("GameOver", &GameManagerGlassBridge::GameOver)
-        .op("ShowWinPanel", &GameManagerGlassBridge::ShowWinPanel)
-        .op("RestartGame", &GameManagerGlassBridge::RestartGame)
-        .op("LoadSceneByIndex", &GameManagerGlassBridge::LoadSceneByIndex)
-        .op("SkipLevel", &GameManagerGlassBridge::SkipLevel)
-        .op("UpdateCoinText", &GameManagerGlassBridge::UpdateCoinText);
+        .op<&GameManagerGlassBridge::GameOver>("GameOver")
+        .op<&GameManagerGlassBridge::ShowWinPanel>("ShowWinPanel")
+        .op<&GameManagerGlassBridge::RestartGame>("RestartGame")
+        .op<&GameManagerGlassBridge::LoadSceneByIndex>("LoadSceneByIndex")
+        .op<&GameManagerGlassBridge::SkipLevel>("SkipLevel")
+        .op<&GameManagerGlassBridge::UpdateCoinText>("UpdateCoinText");
 }
 BF_REGISTER_COMPONENT(GameManagerGlassBridge)
 

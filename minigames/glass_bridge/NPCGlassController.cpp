@@ -31,8 +31,8 @@ void NPCGlassController::reflect(TypeBuilder<NPCGlassController>& t) {
         .field("isMoving", &NPCGlassController::isMoving)
         .field("hasFallen", &NPCGlassController::hasFallen)
         .field("gameStarted", &NPCGlassController::gameStarted)
-        .op("Wander", &NPCGlassController::Wander)
-        .op("ResetGame", &NPCGlassController::ResetGame);
+        .op<&NPCGlassController::Wander>("Wander")
+        .op<&NPCGlassController::ResetGame>("ResetGame");
 }
 BF_REGISTER_COMPONENT(NPCGlassController)
 

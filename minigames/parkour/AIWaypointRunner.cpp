@@ -17,8 +17,8 @@ void AIWaypointRunner::reflect(TypeBuilder<AIWaypointRunner>& t) {
         .field("animations", &AIWaypointRunner::animations)
         .field("currentWaypoint", &AIWaypointRunner::currentWaypoint)
         .field("isGrounded", &AIWaypointRunner::isGrounded)
-        .op("Jump", &AIWaypointRunner::Jump)
-        .op("PlayAnimation", &AIWaypointRunner::PlayAnimation);
+        .op<&AIWaypointRunner::Jump>("Jump")
+        .op<&AIWaypointRunner::PlayAnimation>("PlayAnimation");
 }
 BF_REGISTER_COMPONENT(AIWaypointRunner)
 

@@ -20,14 +20,14 @@ void GameManagerParkour::reflect(TypeBuilder<GameManagerParkour>& t) {
         .field("levels", &GameManagerParkour::levels);
     reflectCoins(t);
     t.field("CoinCount", &RoundCoins::CoinCount)
-        .op("SetSpawnPoint", &GameManagerParkour::SetSpawnPoint)
-        .op("SaveSpawnPoint", &GameManagerParkour::SaveSpawnPoint)
-        .op("OnPlayerFail", &GameManagerParkour::OnPlayerFail)
-        .op("UpdateCoinText", &GameManagerParkour::UpdateCoinText)
-        .op("RestartGame", &GameManagerParkour::RestartGame)
-        .op("LoadSceneByIndex", &GameManagerParkour::LoadSceneByIndex)
-        .op("SkipLevel", &GameManagerParkour::SkipLevel)
-        .op("SkipCheckPoint", &GameManagerParkour::SkipCheckPoint);
+        .op<&GameManagerParkour::SetSpawnPoint>("SetSpawnPoint")
+        .op<&GameManagerParkour::SaveSpawnPoint>("SaveSpawnPoint")
+        .op<&GameManagerParkour::OnPlayerFail>("OnPlayerFail")
+        .op<&GameManagerParkour::UpdateCoinText>("UpdateCoinText")
+        .op<&GameManagerParkour::RestartGame>("RestartGame")
+        .op<&GameManagerParkour::LoadSceneByIndex>("LoadSceneByIndex")
+        .op<&GameManagerParkour::SkipLevel>("SkipLevel")
+        .op<&GameManagerParkour::SkipCheckPoint>("SkipCheckPoint");
 }
 BF_REGISTER_COMPONENT(GameManagerParkour)
 

@@ -14,8 +14,8 @@ namespace bf {
 void SpawnPoint::reflect(TypeBuilder<SpawnPoint>& t) {
     t.field("SpawnPointNumber", &SpawnPoint::SpawnPointNumber)
         .field("GreenMat", &SpawnPoint::GreenMat)
-        .op("ChangeMaterialsIfUnlocked", &SpawnPoint::ChangeMaterialsIfUnlocked)
-        .op("ApplyMaterialsToChildren", &SpawnPoint::ApplyMaterialsToChildren);
+        .op<&SpawnPoint::ChangeMaterialsIfUnlocked>("ChangeMaterialsIfUnlocked")
+        .op<&SpawnPoint::ApplyMaterialsToChildren>("ApplyMaterialsToChildren");
 }
 BF_REGISTER_COMPONENT(SpawnPoint)
 

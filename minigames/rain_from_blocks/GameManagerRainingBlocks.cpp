@@ -96,11 +96,11 @@ void GameManagerRainingBlocks::reflect(TypeBuilder<GameManagerRainingBlocks>& t)
         .field("lives", &GameManagerRainingBlocks::lives)
         .field("npcCount", &GameManagerRainingBlocks::npcCount)
         .field("CounterCubes", &GameManagerRainingBlocks::CounterCubes)
-        .op("UpdateCoinText", &GameManagerRainingBlocks::UpdateCoinText)
-        .op("CollectCoin", &GameManagerRainingBlocks::CollectCoin)
-        .op("RestartScene", &GameManagerRainingBlocks::RestartScene)
-        .op("LoadSceneByIndex", &GameManagerRainingBlocks::LoadSceneByIndex)
-        .op("SkipLevel", &GameManagerRainingBlocks::SkipLevel);
+        .op<&GameManagerRainingBlocks::UpdateCoinText>("UpdateCoinText")
+        .op<&GameManagerRainingBlocks::CollectCoin>("CollectCoin")
+        .op<&GameManagerRainingBlocks::RestartScene>("RestartScene")
+        .op<&GameManagerRainingBlocks::LoadSceneByIndex>("LoadSceneByIndex")
+        .op<&GameManagerRainingBlocks::SkipLevel>("SkipLevel");
 }
 BF_REGISTER_COMPONENT(GameManagerRainingBlocks)
 

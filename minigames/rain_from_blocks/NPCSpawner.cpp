@@ -28,7 +28,7 @@ void NPCSpawner::reflect(TypeBuilder<NPCSpawner>& t) {
         .field("spawnPoints", &NPCSpawner::spawnPoints)
         .field("minPosition", &NPCSpawner::minPosition)
         .field("maxPosition", &NPCSpawner::maxPosition)
-        .op("SpawnNPCs", &NPCSpawner::SpawnNPCs);
+        .op<&NPCSpawner::SpawnNPCs>("SpawnNPCs");
 }
 BF_REGISTER_COMPONENT(NPCSpawner)
 

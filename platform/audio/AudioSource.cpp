@@ -14,8 +14,8 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
         .field("volume", &AudioSource::volume)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
-        .op("Play", &AudioSource::play)
-        .op("Stop", &AudioSource::stop);
+        .op<&AudioSource::play>("Play")
+        .op<&AudioSource::stop>("Stop");
 }
 BF_REGISTER_COMPONENT(AudioSource)
 

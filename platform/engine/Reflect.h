@@ -1,6 +1,7 @@
 #pragma once
 // Settings of component classes: each class lists its settings and by-name operations once,
 // and that list serves scene loading, copying, command-line overrides and the state dump.
+#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -228,31 +229,53 @@ public:
         return *this;
     }
 
-    /// Registers an operation without arguments, callable by name.
+    /// Registers an operation callable by name: t.op<&Class::member>("Name"). The member takes
+    /// no argument or one (an int, a string... bound in the scene, read as a setting of its type
+    /// is; called without one, it gets the type's default value). The call is made by a thunk
+    /// generated for that member, so running it is a single indirect call.
+    template <auto Fn>
+    TypeBuilder& op(const std::string& name) {
+        using Member = OperationMember<decltype(Fn)>;
+        static_assert(std::is_base_of_v<typename Member::Class, T>);
+        OperationInfo o;
+        o.name = name;
+        if constexpr (std::is_void_v<typename Member::Arg>) {
+            o.thunk = [](const OperationInfo&, Component& c) { (static_cast<T&>(c).*Fn)(); };
+        } else {
+            using Arg = typename Member::Arg;
+            o.thunk = [](const OperationInfo&, Component& c) { (static_cast<T&>(c).*Fn)(Arg{}); };
+            o.argumentThunk = [](const OperationInfo&, Component& c, const nlohmann::json& j) {
+                readArgumentAndCall(c, j, Fn);
+            };
+        }
+        info_.operations.push_back(std::move(o));
+        return *this;
+    }
+
+    /// Registers an operation whose member function pointer is known only at run time; the same
+    /// as op<&Class::member>(name), except that a call goes through the stored pointer.
     template <typename C>
     TypeBuilder& op(const std::string& name, void (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>);
         OperationInfo o;
         o.name = name;
-        o.call = [fn](Component* c) { (static_cast<T*>(c)->*fn)(); };
+        storeMember(o, fn);
+        o.thunk = [](const OperationInfo& self, Component& c) { (static_cast<T&>(c).*loadMember<void (C::*)()>(self))(); };
         info_.operations.push_back(std::move(o));
         return *this;
     }
 
-    /// Registers an operation with one argument (bound in the scene), callable by name.
     template <typename C, typename A>
     TypeBuilder& op(const std::string& name, void (C::*fn)(A)) {
         static_assert(std::is_base_of_v<C, T>);
         using Arg = std::remove_cvref_t<A>;
+        using Fn = void (C::*)(A);
         OperationInfo o;
         o.name = name;
-        o.call = [fn](Component* c) { (static_cast<T*>(c)->*fn)(Arg{}); };
-        o.callWithArgument = [fn](Component* c, const nlohmann::json& j) {
-            Arg a{};
-            LoadContext ctx;
-            ctx.deferReferences = false;
-            Codec<Arg>::read(j, a, ctx);
-            (static_cast<T*>(c)->*fn)(a);
+        storeMember(o, fn);
+        o.thunk = [](const OperationInfo& self, Component& c) { (static_cast<T&>(c).*loadMember<Fn>(self))(Arg{}); };
+        o.argumentThunk = [](const OperationInfo& self, Component& c, const nlohmann::json& j) {
+            readArgumentAndCall(c, j, loadMember<Fn>(self));
         };
         info_.operations.push_back(std::move(o));
         return *this;
@@ -265,6 +288,44 @@ public:
     }
 
 private:
+    /// The class and argument type (void for none) of an operation's member function.
+    template <typename F>
+    struct OperationMember;
+    template <typename C>
+    struct OperationMember<void (C::*)()> {
+        using Class = C;
+        using Arg = void;
+    };
+    template <typename C, typename A>
+    struct OperationMember<void (C::*)(A)> {
+        using Class = C;
+        using Arg = std::remove_cvref_t<A>;
+    };
+
+    /// Reads the argument as a setting of the parameter's type, then calls the operation.
+    template <typename C, typename A>
+    static void readArgumentAndCall(Component& c, const nlohmann::json& j, void (C::*fn)(A)) {
+        using Arg = std::remove_cvref_t<A>;
+        Arg a{};
+        LoadContext ctx;
+        ctx.deferReferences = false;
+        Codec<Arg>::read(j, a, ctx);
+        (static_cast<T&>(c).*fn)(a);
+    }
+
+    // A member function pointer is trivially copyable, so it round-trips through the bytes.
+    template <typename F>
+    static void storeMember(OperationInfo& o, F fn) {
+        static_assert(sizeof(F) <= sizeof(o.member) && alignof(F) <= alignof(void*));
+        std::memcpy(o.member, &fn, sizeof(F));
+    }
+    template <typename F>
+    static F loadMember(const OperationInfo& o) {
+        F fn;
+        std::memcpy(&fn, o.member, sizeof(F));
+        return fn;
+    }
+
     TypeInfo& info_;
 };
 

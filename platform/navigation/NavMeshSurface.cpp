@@ -12,7 +12,7 @@ void NavMeshSurface::reflect(TypeBuilder<NavMeshSurface>& t) {
         .field("maxSlope", &NavMeshSurface::maxSlope)
         .field("cellSize", &NavMeshSurface::cellSize)
         .field("buildOnLoad", &NavMeshSurface::buildOnLoad)
-        .op("BuildNavMesh", &NavMeshSurface::buildNavMesh);
+        .op<&NavMeshSurface::buildNavMesh>("BuildNavMesh");
 }
 BF_REGISTER_COMPONENT(NavMeshSurface)
 

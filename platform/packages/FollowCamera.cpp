@@ -12,7 +12,7 @@ void FollowCamera::reflect(TypeBuilder<FollowCamera>& t) {
         .field("offset", &FollowCamera::offset)
         .field("lookOffset", &FollowCamera::lookOffset)
         .field("smoothTime", &FollowCamera::smoothTime)
-        .op("Snap", &FollowCamera::snap);
+        .op<&FollowCamera::snap>("Snap");
 }
 BF_REGISTER_COMPONENT(FollowCamera)
 

@@ -35,7 +35,7 @@ void ThirdPersonController::reflect(TypeBuilder<ThirdPersonController>& t) {
         .field("groundedOffset", &ThirdPersonController::groundedOffset)
         .field("groundedRadius", &ThirdPersonController::groundedRadius)
         .field("frictionless", &ThirdPersonController::frictionless)
-        .op("Jump", &ThirdPersonController::jump);
+        .op<&ThirdPersonController::jump>("Jump");
 }
 BF_REGISTER_COMPONENT(ThirdPersonController)
 

@@ -21,7 +21,7 @@ void RenderSettings::reflect(TypeBuilder<RenderSettings>& t) {
         .field("fogStart", &RenderSettings::fogStart)
         .field("fogEnd", &RenderSettings::fogEnd)
         .field("shadowGroundY", &RenderSettings::shadowGroundY)
-        .op("DynamicGIUpdateEnvironment", &RenderSettings::dynamicGIUpdateEnvironment);
+        .op<&RenderSettings::dynamicGIUpdateEnvironment>("DynamicGIUpdateEnvironment");
 }
 BF_REGISTER_COMPONENT(RenderSettings)
 

@@ -15,7 +15,7 @@ void Button::reflect(TypeBuilder<Button>& t) {
         .field("pressedScale", &Button::pressedScale)
         .field("targetGraphic", &Button::targetGraphic)
         .field("onClick", &Button::persistentCalls)
-        .op("Press", &Button::click);
+        .op<&Button::click>("Press");
 }
 BF_REGISTER_COMPONENT(Button)
 

@@ -25,7 +25,7 @@ void Slider::reflect(TypeBuilder<Slider>& t) {
         .field("fillColor", &Slider::fillColor)
         .field("handleColor", &Slider::handleColor)
         .field("onValueChanged", &Slider::persistentCalls)
-        .op("SetValue", &Slider::setValue);
+        .op<&Slider::setValue>("SetValue");
 }
 BF_REGISTER_COMPONENT(Slider)
 

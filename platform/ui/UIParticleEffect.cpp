@@ -32,8 +32,8 @@ void UIParticleEffect::reflect(TypeBuilder<UIParticleEffect>& t) {
         .field("color", &UIParticleEffect::color)
         .field("useUnscaledTime", &UIParticleEffect::useUnscaledTime)
         .field("playOnEnable", &UIParticleEffect::playOnEnable)
-        .op("Play", &UIParticleEffect::play)
-        .op("Stop", &UIParticleEffect::stop);
+        .op<&UIParticleEffect::play>("Play")
+        .op<&UIParticleEffect::stop>("Stop");
 }
 BF_REGISTER_COMPONENT(UIParticleEffect)
 

@@ -28,7 +28,7 @@ bool UiCall::invoke(std::string* why, const nlohmann::json* dynamicArgument) con
         return fail("no component of \"" + go->path() + "\" offers \"" + operation + "\"");
     }
     const nlohmann::json* arg = !argument.is_null() ? &argument : dynamicArgument;
-    if (arg && !arg->is_null() && op->callWithArgument) op->callWithArgument(comp, *arg);
+    if (arg && !arg->is_null() && op->takesArgument()) op->callWithArgument(comp, *arg);
     else op->call(comp);
     return true;
 }

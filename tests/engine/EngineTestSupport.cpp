@@ -21,7 +21,7 @@ void Recorder::reflect(TypeBuilder<Recorder>& t) {
         .field("deactivateSelfOnEnable", &Recorder::deactivateSelfOnEnable)
         .field("spawnCopyOnStart", &Recorder::spawnCopyOnStart)
         .field("destroySelfOnAwake", &Recorder::destroySelfOnAwake)
-        .op("Ping", &Recorder::Ping);
+        .op<&Recorder::Ping>("Ping");
 }
 BF_REGISTER_COMPONENT(Recorder)
 

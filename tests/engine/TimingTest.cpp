@@ -16,7 +16,7 @@ public:
     int repeats = 0;
 
     static void reflect(TypeBuilder<Sequencer>& t) {
-        t.op("Call", &Sequencer::Call).op("Repeat", &Sequencer::Repeat);
+        t.op<&Sequencer::Call>("Call").op<&Sequencer::Repeat>("Repeat");
     }
     void Call() {
         ++calls;
@@ -111,7 +111,7 @@ public:
     std::string invokeInUpdate;
 
     static void reflect(TypeBuilder<Caller>& t) {
-        t.op("A", &Caller::A).op("B", &Caller::B).op("C", &Caller::C).op("Spawn", &Caller::Spawn).op("Stop", &Caller::Stop);
+        t.op<&Caller::A>("A").op<&Caller::B>("B").op<&Caller::C>("C").op<&Caller::Spawn>("Spawn").op<&Caller::Stop>("Stop");
     }
     void A() { note("A"); }
     void B() { note("B"); }

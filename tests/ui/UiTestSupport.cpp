@@ -6,7 +6,7 @@
 namespace bf::test {
 
 void UiProbe::reflect(TypeBuilder<UiProbe>& t) {
-    t.op("Ping", &UiProbe::Ping).op("Bump", &UiProbe::Bump).op("Volume", &UiProbe::Volume);
+    t.op<&UiProbe::Ping>("Ping").op<&UiProbe::Bump>("Bump").op<&UiProbe::Volume>("Volume");
 }
 BF_REGISTER_COMPONENT(UiProbe)
 
