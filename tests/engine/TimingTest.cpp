@@ -139,6 +139,32 @@ private:
 };
 BF_REGISTER_COMPONENT(Caller)
 
+/// A base whose operations a derived class registers: a plain one and one the derived class overrides.
+class OperationBase : public Behaviour {
+public:
+    std::vector<std::string> log;
+    void Plain() { log.push_back("base.Plain"); }
+    virtual void Hit() { log.push_back("base.Hit"); }
+};
+
+/// Registers each of its operations twice: by a member given at compile time ("Add") and by a
+/// member pointer given at run time ("AddAtRunTime"); both must behave the same.
+class TwoWays : public OperationBase {
+    BF_COMPONENT(TwoWays)
+public:
+    static void reflect(TypeBuilder<TwoWays>& t) {
+        t.op<&TwoWays::Plain>("Plain").op<&TwoWays::Hit>("Hit").op<&TwoWays::Add>("Add").op<&TwoWays::Say>("Say");
+        t.op("PlainAtRunTime", &TwoWays::Plain)
+            .op("HitAtRunTime", &TwoWays::Hit)
+            .op("AddAtRunTime", &TwoWays::Add)
+            .op("SayAtRunTime", &TwoWays::Say);
+    }
+    void Hit() override { log.push_back("derived.Hit"); }
+    void Add(int n) { log.push_back("Add(" + std::to_string(n) + ")"); }
+    void Say(const std::string& s) { log.push_back("Say(" + s + ")"); }
+};
+BF_REGISTER_COMPONENT(TwoWays)
+
 class Timing : public EngineFixture {
 protected:
     void SetUp() override {
@@ -425,6 +451,42 @@ TEST_F(Timing, ManyRepeatingCallsInterleaveInDueOrder) {
     Caller::firstFrame() = engine->frameCount();
     frames(kFrames, static_cast<float>(kDt));
     EXPECT_EQ(Caller::trace(), expected);
+}
+
+TEST_F(Timing, OperationsCallTheirMemberWhicheverWayTheyWereRegistered) {
+    auto* c = engine->createObject("TwoWays")->addComponent<TwoWays>();
+    struct Case {
+        const char* op;
+        const char* argument;  // JSON, or nullptr for a call without one
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Plain", nullptr, "base.Plain"},
+        {"Hit", nullptr, "derived.Hit"},        // a virtual member calls the override
+        {"Add", nullptr, "Add(0)"},             // no argument: the parameter type's default
+        {"Add", "7", "Add(7)"},
+        {"Add", "\"seven\"", "Add(0)"},        // an argument that does not convert leaves the default
+        {"Say", "\"hello\"", "Say(hello)"},
+        {"Say", nullptr, "Say()"},
+    };
+    for (const Case& k : cases)
+        for (const std::string suffix : {"", "AtRunTime"}) {
+            const std::string name = k.op + suffix;
+            SCOPED_TRACE(name + (k.argument ? std::string(" ") + k.argument : std::string()));
+            const OperationInfo* op = c->typeInfo()->operation(name);
+            ASSERT_NE(op, nullptr);
+            EXPECT_EQ(op->takesArgument(), k.op == std::string("Add") || k.op == std::string("Say"));
+            c->log.clear();
+            if (k.argument) op->callWithArgument(c, nlohmann::json::parse(k.argument));
+            else op->call(c);
+            EXPECT_EQ(c->log, std::vector<std::string>{k.expected});
+            if (k.argument) continue;
+            // Scheduled by name, the call runs the same member in the next frame.
+            c->log.clear();
+            c->invoke(name, 0.0f);
+            frames(1);
+            EXPECT_EQ(c->log, std::vector<std::string>{k.expected});
+        }
 }
 
 }  // namespace bf::test
