@@ -1,6 +1,7 @@
 #include "platform/engine/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Log.h"
@@ -123,48 +124,56 @@ void Scheduler::runDue(int64_t frame, double gameTime) {
     // visited stays in place. A repeating call's next due time lies past this frame's game time,
     // so each runs at most once per frame. The calls that repeat are packed at the front of the
     // run as it is read.
-    Entry* const list = entries_.data();
-    const size_t n = entries_.size();
-    const size_t head = head_;
-    size_t write = head;
-    size_t i = head;
+    Entry* const first = entries_.data() + head_;
+    Entry* const end = entries_.data() + entries_.size();
+    Entry* write = first;
+    Entry* e = first;
     bool sorted = true;  // the repeating calls are still in order (the usual case)
-    for (; i < n; ++i) {
-        Entry& e = list[i];
-        if (e.due > gameTime) break;
-        if (e.cancelled) {
+    // The last repeating call kept, held in locals: the call in between may touch any memory.
+    double lastDue = -std::numeric_limits<double>::infinity();
+    uint64_t lastSeq = 0;
+    for (; e != end; ++e) {
+        if (e->due > gameTime) break;
+        if (e->cancelled) {
             --cancelled_;
-            forget(e);
+            forget(*e);
             continue;
         }
-        auto* c = static_cast<Component*>(Object::resolve(e.component));
+        auto* c = static_cast<Component*>(Object::resolve(e->component));
         if (!c) {
-            forget(e);
+            forget(*e);
             continue;
         }
-        if (!e.op) [[unlikely]] {
-            reportUnknown(e, *c);
+        const OperationInfo* op = e->op;
+        if (!op) [[unlikely]] {
+            reportUnknown(*e, *c);
             continue;
         }
-        const bool repeats = e.period > 0;
-        if (repeats) {
-            const double period = e.period;
-            e.due += period;
-            // A repeating call that fell far behind catches up without running twice in a frame.
-            if (e.due <= gameTime) e.due = gameTime + period;
-        } else {
-            e.cancelled = true;  // a call that ran once is no longer scheduled, even while it runs
-        }
-        e.op->call(c);
-        if (e.cancelled) {
-            if (repeats) --cancelled_;  // cancelled while it ran
+        if (e->period <= 0) {
+            e->cancelled = true;  // a call that ran once is no longer scheduled, even while it runs
+            op->call(c);
             continue;
         }
-        if (write > head && sorted && Order{}(e, list[write - 1])) sorted = false;
-        if (write != i) list[write] = e;
+        const double period = e->period;
+        double due = e->due + period;
+        // A repeating call that fell far behind catches up without running twice in a frame.
+        if (due <= gameTime) due = gameTime + period;
+        e->due = due;
+        const uint64_t seq = e->seq;
+        op->call(c);
+        if (e->cancelled) [[unlikely]] {
+            --cancelled_;  // cancelled while it ran
+            continue;
+        }
+        if (due <= lastDue) [[unlikely]] {
+            if (due < lastDue || seq < lastSeq) sorted = false;
+        }
+        lastDue = due;
+        lastSeq = seq;
+        if (write != e) *write = *e;
         ++write;
     }
-    restoreOrder(write - head, i, sorted);
+    restoreOrder(static_cast<size_t>(write - first), static_cast<size_t>(e - entries_.data()), sorted);
 }
 
 void Scheduler::restoreOrder(size_t kept, size_t visited, bool sorted) {
