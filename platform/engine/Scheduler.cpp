@@ -165,9 +165,8 @@ void Scheduler::runDue(int64_t frame, double gameTime) {
             --cancelled_;  // cancelled while it ran
             continue;
         }
-        if (due <= lastDue) [[unlikely]] {
-            if (due < lastDue || seq < lastSeq) sorted = false;
-        }
+        // Equal due times are common (calls scheduled together with the same delay and period).
+        if (due <= lastDue && (due < lastDue || seq < lastSeq)) sorted = false;
         lastDue = due;
         lastSeq = seq;
         if (write != e) *write = *e;
