@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/Services.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -163,6 +164,7 @@ Fixture* fixture() {
         if (!ensureDisplay()) return std::unique_ptr<Fixture>();
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         Log::setEcho(false);
+        registerAllTypes();
         fx->device.setReachabilityOverride(NetworkReachability::NotReachable);
         EngineConfig cfg;
         cfg.assetsDir = std::string(BF_SOURCE_DIR) + "/assets";
