@@ -248,7 +248,8 @@ def matchmaking_screen(wait_time=4, max_players=20):
         lbl("TimeText", "ESTIMATED WAIT TIME %dsec" % wait_time, 28, -330, 40, "#DDE8FF"),
     ])
     return {"name": "Matchmaking", "components": [
-        {"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 10},
+        {"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize", "screenMatchMode": "Expand",
+         "referenceResolution": [1280, 720], "sortingOrder": 10},
         {"type": "FakeConnectingScreen", "connectingText": "Matchmaking/Screen/Card/ConnectingText",
          "waitingForPlayerText": "Matchmaking/Screen/Card/PlayersText",
          "estimatedTimeText": "Matchmaking/Screen/Card/TimeText", "maxPlayers": max_players, "waitTime": wait_time,
