@@ -5,6 +5,7 @@
 #include "menus/DotsAnimator.h"
 #include "menus/FakeConnectingScreen.h"
 #include "menus/GameManagerLobby.h"
+#include "menus/HubIntro.h"
 #include "menus/LoadSceneOnEnable.h"
 #include "menus/LoadSceneOnTrigger.h"
 #include "menus/LoadingPanel.h"
@@ -13,6 +14,7 @@
 #include "menus/NPCLobby.h"
 #include "menus/OpenShopScript.h"
 #include "menus/PanelSwitch.h"
+#include "menus/PortalGate.h"
 #include "menus/RateUsPanel.h"
 #include "menus/SettingsPanel.h"
 #include "menus/ShopPanelScript.h"
@@ -25,6 +27,7 @@ void registerMenuTypes() {
     DotsAnimator::staticType();
     FakeConnectingScreen::staticType();
     GameManagerLobby::staticType();
+    HubIntro::staticType();
     LoadSceneOnEnable::staticType();
     LoadSceneOnTrigger::staticType();
     LoadingPanel::staticType();
@@ -33,6 +36,7 @@ void registerMenuTypes() {
     NPCLobby::staticType();
     OpenShopScript::staticType();
     PanelSwitch::staticType();
+    PortalGate::staticType();
     RateUsPanel::staticType();
     SettingsPanel::staticType();
     ShopPanelScript::staticType();
