@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -62,12 +63,33 @@ TEST(Registration, EveryClassMarkedForRegistrationIsKnownAfterTheExplicitCalls) 
         EXPECT_GE(found.size(), c.atLeast);
         for (const auto& r : found) {
             EXPECT_NE(std::find(known.begin(), known.end(), r.name), known.end())
-                << r.name << " (" << r.file << ") is not called in its folder's RegisterTypes.cpp";
+                << r.name << " (" << r.file << ") is unknown after the registration calls: add " << r.name
+                << "::staticType() to " << fs::path(r.file).parent_path().string() << "/RegisterTypes.cpp";
             EXPECT_TRUE(seen.insert(r.name).second) << r.name << " is registered in two places";
         }
     }
     // And nothing else: the start registers exactly the marked classes.
     for (const std::string& name : known) EXPECT_TRUE(seen.count(name)) << name << " has no BF_REGISTER_COMPONENT";
+}
+
+// Each folder's list names exactly the classes of that folder, so that a module registers its own
+// classes and no other module's (and a class moved to another folder moves on the lists too).
+TEST(Registration, EachFolderListsExactlyItsOwnClasses) {
+    const std::regex call(R"(^\s*(\w+)::staticType\(\);)");
+    std::map<std::string, std::set<std::string>> marked, listed;
+    for (const auto& r : registeredInSources({"platform", "core", "minigames", "menus", "ads", "analytics", "scene_utils"}))
+        marked[fs::path(r.file).parent_path().string()].insert(r.name);
+    ASSERT_GT(marked.size(), 10u);
+    for (const auto& [folder, names] : marked) {
+        SCOPED_TRACE(folder);
+        std::ifstream in(fs::path(BF_SOURCE_DIR) / folder / "RegisterTypes.cpp");
+        ASSERT_TRUE(in.good()) << folder << " has component classes but no RegisterTypes.cpp";
+        std::string line;
+        std::smatch m;
+        while (std::getline(in, line))
+            if (std::regex_search(line, m, call)) listed[folder].insert(m[1]);
+        EXPECT_EQ(listed[folder], names);
+    }
 }
 
 TEST(Registration, RepeatingTheCallsRegistersNothingTwice) {
