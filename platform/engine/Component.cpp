@@ -22,7 +22,7 @@ const std::string& Component::typeName() const { return typeInfo_ ? typeInfo_->n
 void Component::setEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
-    if (Engine* e = Engine::current()) e->componentEnabledChanged(this);
+    if (gameObject_) gameObject_->engine().componentEnabledChanged(this);
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }

@@ -9,6 +9,7 @@
 
 namespace bf {
 
+class Engine;
 class GameObject;
 class Transform;
 class Collider;
@@ -39,6 +40,9 @@ public:
 
     /// The object this component belongs to (never null while the component lives).
     GameObject* gameObject() const { return gameObject_; }
+    /// The engine of its object: the way a component reaches the engine's services
+    /// (engine().system<PhysicsSystem>()), its time and its objects.
+    Engine& engine() const;
     /// The transform of the owning object.
     Transform* transform() const;
     /// The registered class name.

@@ -1,5 +1,6 @@
 #include "platform/navigation/NavMeshSurface.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/navigation/NavigationSystem.h"
 
 namespace bf {
@@ -16,7 +17,7 @@ void NavMeshSurface::reflect(TypeBuilder<NavMeshSurface>& t) {
 BF_REGISTER_COMPONENT(NavMeshSurface)
 
 void NavMeshSurface::BuildNavMesh() {
-    if (NavigationSystem* s = NavigationSystem::current()) s->build(this);
+    if (NavigationSystem* s = engine().system<NavigationSystem>()) s->build(this);
 }
 
 }  // namespace bf

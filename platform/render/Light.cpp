@@ -1,7 +1,5 @@
 #include "platform/render/Light.h"
 
-#include "platform/engine/Engine.h"
-
 BF_ENUM_NAMES(bf::AmbientMode, "Skybox", "Trilight", "Flat")
 
 namespace bf {
@@ -26,11 +24,6 @@ void RenderSettings::reflect(TypeBuilder<RenderSettings>& t) {
         .op("DynamicGIUpdateEnvironment", &RenderSettings::DynamicGIUpdateEnvironment);
 }
 BF_REGISTER_COMPONENT(RenderSettings)
-
-RenderSettings* RenderSettings::current() {
-    Engine* e = Engine::current();
-    return e ? e->findObjectOfType<RenderSettings>(true) : nullptr;
-}
 
 void RenderSettings::DynamicGIUpdateEnvironment() {
     ++environmentUpdates;

@@ -56,6 +56,17 @@ public:
             co_await WaitForNextFrame{};
         }
     }
+    Routine TwoFrames() {
+        trace.push_back("two-begin");
+        co_await WaitForNextFrame{};
+        co_await WaitForNextFrame{};
+        trace.push_back("two-end@" + std::to_string(Engine::get().frameCount()));
+    }
+    Routine AwaitsInner(std::string name) {
+        trace.push_back(name + "-begin");
+        co_await WaitForCoroutine(inner);
+        trace.push_back(name + "-after@" + std::to_string(Engine::get().frameCount()));
+    }
     Routine StopsOwnObject() {
         trace.push_back("before");
         gameObject()->setActive(false);  // stops this very sequence
@@ -173,6 +184,21 @@ TEST_F(Timing, ANestedSequenceFinishesBeforeItsParentGoesOn) {
     frames(61);
     EXPECT_EQ(seq->trace,
               (std::vector<std::string>{"parent-begin", "child-begin", "child-end", "parent-after-child"}));
+}
+
+TEST_F(Timing, WaitingForAnotherSequenceGoesOnWhenItEndsOrAtOnceWhenItHasEnded) {
+    seq->inner = seq->StartCoroutine(seq->TwoFrames());
+    seq->StartCoroutine(seq->AwaitsInner("running"));
+    frames(1);
+    EXPECT_EQ(seq->trace, (std::vector<std::string>{"two-begin", "running-begin"})) << "a running sequence is waited for";
+    frames(1);
+    EXPECT_EQ(seq->trace, (std::vector<std::string>{"two-begin", "running-begin", "two-end@2", "running-after@2"}))
+        << "the waiter goes on in the frame the awaited sequence ends";
+
+    // The handle is stale now: waiting for it does not wait at all.
+    seq->StartCoroutine(seq->AwaitsInner("ended"));
+    EXPECT_EQ(seq->trace.back(), "ended-after@2") << "runs on past the wait before StartCoroutine returns";
+    EXPECT_EQ(engine->coroutines().count(), 0u);
 }
 
 TEST_F(Timing, SequencesStopOnDeactivationButNotOnDisabling) {
