@@ -13,7 +13,7 @@ void LightingReset::start() {
     if (!settings) return;
     settings->ambientMode = AmbientMode::Skybox;
     settings->ambientIntensity = 1.0f;
-    settings->DynamicGIUpdateEnvironment();
+    settings->dynamicGIUpdateEnvironment();
 }
 
 }  // namespace bf

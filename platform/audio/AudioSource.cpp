@@ -14,8 +14,8 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
         .field("volume", &AudioSource::volume)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
-        .op("Play", &AudioSource::Play)
-        .op("Stop", &AudioSource::Stop);
+        .op("Play", &AudioSource::play)
+        .op("Stop", &AudioSource::stop);
 }
 BF_REGISTER_COMPONENT(AudioSource)
 
@@ -29,21 +29,21 @@ void AudioSource::awake() {
     m->setVolume(source_, volume);
     m->setLoop(source_, loop);
     if (clip) m->setClip(source_, clip.asset);
-    if (playOnAwake && clip) Play();
+    if (playOnAwake && clip) play();
 }
 
-void AudioSource::onDisable() { Stop(); }
+void AudioSource::onDisable() { stop(); }
 
 void AudioSource::onDestroy() {
     if (AudioMixerService* m = mixer(*this); m && source_ != NoAudioSource) m->destroySource(source_);
     source_ = NoAudioSource;
 }
 
-void AudioSource::Play() {
+void AudioSource::play() {
     if (AudioMixerService* m = mixer(*this); m && source_ != NoAudioSource) m->play(source_);
 }
 
-void AudioSource::Stop() {
+void AudioSource::stop() {
     if (AudioMixerService* m = mixer(*this); m && source_ != NoAudioSource) m->stop(source_);
 }
 
@@ -52,7 +52,7 @@ bool AudioSource::isPlaying() const {
     return m && source_ != NoAudioSource && m->isPlaying(source_);
 }
 
-void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& c, float volumeScale) {
+void AudioSource::playOneShot(const std::shared_ptr<const AudioClip>& c, float volumeScale) {
     if (AudioMixerService* m = mixer(*this); m && source_ != NoAudioSource && c) m->playOneShot(source_, c, volumeScale);
 }
 

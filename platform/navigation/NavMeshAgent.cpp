@@ -83,7 +83,7 @@ bool NavMeshAgent::usable() const {
     return enabled() && gameObject()->activeInHierarchy() && w && w->isAgent(agentId) && w->agentOnNavMesh(agentId);
 }
 
-bool NavMeshAgent::SetDestination(const Vector3& point) {
+bool NavMeshAgent::setDestination(const Vector3& point) {
     NavigationWorld* w = worldOf(*this);
     if (!w || !w->isAgent(agentId)) {
         Log::once(this, "dest", LogLevel::Warning,
@@ -138,7 +138,7 @@ void NavMeshAgent::setIsStopped(bool stopped) {
     if (NavigationWorld* w = worldOf(*this); w && w->isAgent(agentId)) w->setAgentStopped(agentId, stopped);
 }
 
-bool NavMeshAgent::Warp(const Vector3& point) {
+bool NavMeshAgent::warp(const Vector3& point) {
     NavigationWorld* w = worldOf(*this);
     if (!w || !w->isAgent(agentId)) return false;
     bool ok = w->warpAgent(agentId, point);
@@ -149,7 +149,7 @@ bool NavMeshAgent::Warp(const Vector3& point) {
     return ok;
 }
 
-void NavMeshAgent::ResetPath() {
+void NavMeshAgent::resetPath() {
     if (NavigationWorld* w = worldOf(*this); w && w->isAgent(agentId)) w->resetAgentPath(agentId);
 }
 

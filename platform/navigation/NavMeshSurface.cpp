@@ -12,11 +12,11 @@ void NavMeshSurface::reflect(TypeBuilder<NavMeshSurface>& t) {
         .field("maxSlope", &NavMeshSurface::maxSlope)
         .field("cellSize", &NavMeshSurface::cellSize)
         .field("buildOnLoad", &NavMeshSurface::buildOnLoad)
-        .op("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
+        .op("BuildNavMesh", &NavMeshSurface::buildNavMesh);
 }
 BF_REGISTER_COMPONENT(NavMeshSurface)
 
-void NavMeshSurface::BuildNavMesh() {
+void NavMeshSurface::buildNavMesh() {
     if (NavigationSystem* s = engine().system<NavigationSystem>()) s->build(this);
 }
 

@@ -21,11 +21,11 @@ void RenderSettings::reflect(TypeBuilder<RenderSettings>& t) {
         .field("fogStart", &RenderSettings::fogStart)
         .field("fogEnd", &RenderSettings::fogEnd)
         .field("shadowGroundY", &RenderSettings::shadowGroundY)
-        .op("DynamicGIUpdateEnvironment", &RenderSettings::DynamicGIUpdateEnvironment);
+        .op("DynamicGIUpdateEnvironment", &RenderSettings::dynamicGIUpdateEnvironment);
 }
 BF_REGISTER_COMPONENT(RenderSettings)
 
-void RenderSettings::DynamicGIUpdateEnvironment() {
+void RenderSettings::dynamicGIUpdateEnvironment() {
     ++environmentUpdates;
     if (ambientMode == AmbientMode::Skybox) {
         // The ambient light taken from the sky gradient.

@@ -37,7 +37,7 @@ public:
 
     static void reflect(TypeBuilder<RenderSettings>& t);
     /// Recomputes the ambient light from the sky (after a change of the sky or the source).
-    void DynamicGIUpdateEnvironment();
+    void dynamicGIUpdateEnvironment();
     /// Number of recomputations asked for (for tests and the dump).
     int environmentUpdates = 0;
 };

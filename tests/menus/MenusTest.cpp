@@ -109,7 +109,7 @@ protected:
         g->addComponent<BoxCollider>()->setSize(size);
         return g;
     }
-    void buildMesh() { engine->createObject("Navigation")->addComponent<NavMeshSurface>()->BuildNavMesh(); }
+    void buildMesh() { engine->createObject("Navigation")->addComponent<NavMeshSurface>()->buildNavMesh(); }
     bool logged(const std::string& line) const { return Log::contains(line); }
     int loggedCount(const std::string& line) const {
         int n = 0;
@@ -584,7 +584,7 @@ TEST_F(Menus, AHubBotRetargetsWhenItArrivesAndAfterTheIntervalWhenItCannot) {
     // A target too far for the interval: the bot re-targets after 5 seconds.
     b->wanderInterval = 5.0f;
     b->wanderRange = 10.0f;
-    a->SetDestination({14, 0, 14});
+    a->setDestination({14, 0, 14});
     b->timer = 0.0f;
     frames(60 * 4);
     EXPECT_NEAR(b->timer, 4.0f, 0.05f) << "still on its way, no new target yet";
@@ -602,7 +602,7 @@ TEST_F(Menus, AHubBotJumpsOnceAsItStepsOntoAJumpArea) {
     b->wanderRange = 0.0f;
     b->wanderInterval = 100.0f;
     frames(2);
-    b->agent.get()->SetDestination({12, 0, 0});
+    b->agent.get()->setDestination({12, 0, 0});
     float highest = 0.0f;
     int jumps = 0;
     bool wasGrounded = true;
