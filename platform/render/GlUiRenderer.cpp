@@ -33,12 +33,23 @@ void main() {
     outColor = vColor * texture(uTex, vUv);
 }
 )";
+
+// For the shapes that take the font atlas's white pixel: the same colour without the texture
+// read, which is most of the cost of a UI pixel on a software rasterizer.
+const char* kUiSolidFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+    outColor = vColor;
+}
+)";
 }  // namespace
 
 struct GlUiRenderer::Impl {
-    GlShader shader;
+    GlShader shader, solid;
     GLint uProj = -1;
     GLint uTex = -1;
+    GLint uSolidProj = -1;
     GLuint vao = 0, vbo = 0, ebo = 0;
     int drawCalls = 0;
     bool ok = false;
@@ -46,9 +57,11 @@ struct GlUiRenderer::Impl {
 
 GlUiRenderer::GlUiRenderer() : impl_(std::make_unique<Impl>()) {
     Impl& s = *impl_;
-    if (!s.shader.build("ui", kUiVertex, kUiFragment)) return;
+    if (!s.shader.build("ui", kUiVertex, kUiFragment) || !s.solid.build("ui solid", kUiVertex, kUiSolidFragment))
+        return;
     s.uProj = s.shader.uniform("uProj");
     s.uTex = s.shader.uniform("uTex");
+    s.uSolidProj = s.solid.uniform("uProj");
     glGenVertexArrays(1, &s.vao);
     glGenBuffers(1, &s.vbo);
     glGenBuffers(1, &s.ebo);
@@ -118,9 +131,20 @@ void GlUiRenderer::render(const void* data) {
     // Pixels with y down to clip space with y up.
     const float proj[16] = {2.0f / (R - L), 0, 0, 0, 0, 2.0f / (T - B), 0, 0, 0, 0, -1, 0,
                             (R + L) / (L - R), (T + B) / (B - T), 0, 1};
+    s.solid.use();
+    glUniformMatrix4fv(s.uSolidProj, 1, GL_FALSE, proj);
     s.shader.use();
     glUniformMatrix4fv(s.uProj, 1, GL_FALSE, proj);
     glUniform1i(s.uTex, 0);
+    bool solidCurrent = false;
+    // The font atlas and the spot of it that is plain white (the UI's own context is current
+    // while it renders); triangles that take only that spot are drawn without the texture.
+    ImTextureID atlas = nullptr;
+    ImVec2 white(-1.0f, -1.0f);
+    if (ImGui::GetCurrentContext()) {
+        atlas = ImGui::GetIO().Fonts->TexID;
+        white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(s.vao);
     glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
@@ -146,11 +170,36 @@ void GlUiRenderer::render(const void* data) {
             glScissor(static_cast<GLint>(x0), static_cast<GLint>(fbH - y1), static_cast<GLsizei>(x1 - x0),
                       static_cast<GLsizei>(y1 - y0));
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<uintptr_t>(cmd.GetTexID())));
-            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                                     sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                                     reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
-                                     static_cast<GLint>(cmd.VtxOffset));
-            ++s.drawCalls;
+            // Runs of triangles, each all solid or all textured, in their order (blending keeps it).
+            const ImDrawIdx* idx = cl->IdxBuffer.Data + cmd.IdxOffset;
+            const ImDrawVert* vtx = cl->VtxBuffer.Data + cmd.VtxOffset;
+            const bool splits = atlas != nullptr && cmd.GetTexID() == atlas;
+            auto solidAt = [&](unsigned k) {
+                for (unsigned q = 0; q < 3; ++q) {
+                    const ImVec2& uv = vtx[idx[k + q]].uv;
+                    if (uv.x != white.x || uv.y != white.y) return false;
+                }
+                return true;
+            };
+            const unsigned count = cmd.ElemCount / 3 * 3;
+            for (unsigned k = 0; k < count;) {
+                const bool solid = splits && solidAt(k);
+                unsigned e = k + 3;
+                if (splits)
+                    while (e < count && solidAt(e) == solid) e += 3;
+                else
+                    e = count;
+                if (solid != solidCurrent) {
+                    (solid ? s.solid : s.shader).use();
+                    solidCurrent = solid;
+                }
+                glDrawElementsBaseVertex(
+                    GL_TRIANGLES, static_cast<GLsizei>(e - k), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                    reinterpret_cast<void*>(static_cast<uintptr_t>((cmd.IdxOffset + k) * sizeof(ImDrawIdx))),
+                    static_cast<GLint>(cmd.VtxOffset));
+                ++s.drawCalls;
+                k = e;
+            }
         }
     }
     glDisable(GL_SCISSOR_TEST);
