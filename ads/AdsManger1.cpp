@@ -120,8 +120,8 @@ void AdsManger1::awake() {
     // 6. Keep the screen awake.
     if (Device* d = e.system<Device>()) d->setScreenAwake(true);
     // 7-8.
-    Invoke("LoadAllAds", 0.0f);
-    InvokeRepeating("checkIntilize", 1.0f, 5.0f);
+    invoke("LoadAllAds", 0.0f);
+    invokeRepeating("checkIntilize", 1.0f, 5.0f);
 }
 
 void AdsManger1::start() {
@@ -150,7 +150,7 @@ void AdsManger1::InitializeInterstitialAds() {
     m->onInterstitialLoadFailed.subscribe(
         [this](const std::string&, const MediationError&) {
             ++interstitialRetryAttempt;
-            Invoke("LoadInterstitial", backOff(interstitialRetryAttempt));
+            invoke("LoadInterstitial", backOff(interstitialRetryAttempt));
         },
         this);
     m->onInterstitialDisplayFailed.subscribe(
@@ -158,7 +158,7 @@ void AdsManger1::InitializeInterstitialAds() {
     m->onInterstitialHidden.subscribe(
         [this](const std::string&, const MediationAdInfo&) {
             LoadInterstitial();
-            Invoke("AllowAppopen", 3.0f);
+            invoke("AllowAppopen", 3.0f);
         },
         this);
     m->onInterstitialRevenuePaid.subscribe(
@@ -173,7 +173,7 @@ void AdsManger1::InitializeRewardedAds() {
     m->onRewardedAdLoadFailed.subscribe(
         [this](const std::string&, const MediationError&) {
             ++rewardedRetryAttempt;
-            Invoke("LoadRewardedAd", backOff(rewardedRetryAttempt));
+            invoke("LoadRewardedAd", backOff(rewardedRetryAttempt));
         },
         this);
     m->onRewardedAdDisplayFailed.subscribe(
@@ -183,7 +183,7 @@ void AdsManger1::InitializeRewardedAds() {
     m->onRewardedAdHidden.subscribe(
         [this](const std::string&, const MediationAdInfo&) {
             LoadRewardedAd();
-            Invoke("AllowAppopen", 3.0f);
+            invoke("AllowAppopen", 3.0f);
         },
         this);
     m->onRewardedAdReceivedReward.subscribe(
@@ -347,7 +347,7 @@ void AdsManger1::checkIntilize() {
     if (Engine::get().activeSceneIndex() == 0) return;
     if (Admob_SDK_Intialized) {
         bf::Log::info("SDK_Intialized with Ads");
-        CancelInvoke("checkIntilize");
+        cancelInvoke("checkIntilize");
         return;
     }
     bf::Log::info("Intilize Call ");
@@ -500,7 +500,7 @@ void AdsManger1::OnAppOpenLoaded(std::optional<AppOpenAd> ad, std::optional<AdLo
             AdsManger1* a = self.get();
             if (!a) return;
             bf::Log::info("App open ad full screen content closed.");
-            a->Invoke("AllowAppopen", 1.0f);
+            a->invoke("AllowAppopen", 1.0f);
             a->RequestAppOpen();
         },
         owner);

@@ -16,7 +16,7 @@ BF_REGISTER_COMPONENT(InternetChecker)
 void InternetChecker::start() {
     if (GameObject* p = noInternetPanel.get()) p->setActive(false);
     // A period of 0 or less would poll every frame; such a setting falls back to the default.
-    InvokeRepeating("CheckInternet", 0.0f, checkInterval > 0.0f ? checkInterval : 5.0f);
+    invokeRepeating("CheckInternet", 0.0f, checkInterval > 0.0f ? checkInterval : 5.0f);
 }
 
 void InternetChecker::CheckInternet() {

@@ -45,13 +45,13 @@ void RewardedVideoUnlock::UpdateLabel() {
 void RewardedVideoUnlock::onTriggerEnter(Collider& other) {
     if (other.gameObject()->tag() != "Player" || IsUnlocked() || !enabled()) return;
     // A second entry replaces the handle; the earlier wait runs on.
-    stayCoroutine = StartCoroutine(waitAndAsk(Handle<Collider>(&other)));
+    stayCoroutine = startCoroutine(waitAndAsk(Handle<Collider>(&other)));
 }
 
 void RewardedVideoUnlock::onTriggerExit(Collider& other) {
     if (other.gameObject()->tag() != "Player") return;
     if (stayCoroutine.valid()) {
-        StopCoroutine(stayCoroutine);
+        stopCoroutine(stayCoroutine);
         stayCoroutine = {};
     }
 }

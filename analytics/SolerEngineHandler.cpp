@@ -15,7 +15,7 @@ void SolerEngineHandler::reflect(TypeBuilder<SolerEngineHandler>& t) {
 }
 BF_REGISTER_COMPONENT(SolerEngineHandler)
 
-void SolerEngineHandler::onEnable() { Invoke("InitSDK", 2.0f); }
+void SolerEngineHandler::onEnable() { invoke("InitSDK", 2.0f); }
 
 void SolerEngineHandler::InitSDK() {
     Log::info(std::string(kLogPrefix) + " init click");

@@ -19,8 +19,8 @@ BF_REGISTER_COMPONENT(SandboxProbe)
 
 void SandboxProbe::start() {
     centre_ = transform()->position();
-    InvokeRepeating("Report", reportPeriod, reportPeriod);
-    if (blinker) StartCoroutine(Blink());
+    invokeRepeating("Report", reportPeriod, reportPeriod);
+    if (blinker) startCoroutine(Blink());
     else Log::once(this, "blinker", LogLevel::Warning, "SandboxProbe: blinker not assigned!");
 }
 

@@ -52,8 +52,8 @@ static void BM_ThousandCallsAndThousandSequences(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
         auto* b = engine.createObject("B")->addComponent<Busy>();
         // Due every frame at 60 frames per second.
-        b->InvokeRepeating("Tick", 0.0f, 1.0f / 60.0f);
-        b->StartCoroutine(b->Loop());
+        b->invokeRepeating("Tick", 0.0f, 1.0f / 60.0f);
+        b->startCoroutine(b->Loop());
     }
     engine.runFrame(1.0f / 60.0f);
     for (auto _ : state) engine.runFrame(1.0f / 60.0f);
@@ -104,7 +104,7 @@ static void BM_ScheduledCalls(benchmark::State& state) {
     Engine engine;
     engine.loadEmptyScene();
     for (int i = 0; i < kCount; ++i)
-        engine.createObject("B")->addComponent<Busy>()->InvokeRepeating("Tick", 0.0f, static_cast<float>(kFrame));
+        engine.createObject("B")->addComponent<Busy>()->invokeRepeating("Tick", 0.0f, static_cast<float>(kFrame));
     engine.runFrame(static_cast<float>(kFrame));
     for (auto _ : state) engine.runFrame(static_cast<float>(kFrame));
     state.counters["per_call_ns"] = benchmark::Counter(static_cast<double>(kCount) * static_cast<double>(state.iterations()),
@@ -154,7 +154,7 @@ static void BM_SequencesWaitingAFrame(benchmark::State& state) {
     engine.loadEmptyScene();
     for (int i = 0; i < kCount; ++i) {
         auto* b = engine.createObject("B")->addComponent<Busy>();
-        b->StartCoroutine(b->Loop());
+        b->startCoroutine(b->Loop());
     }
     engine.runFrame(static_cast<float>(kFrame));
     for (auto _ : state) engine.runFrame(static_cast<float>(kFrame));

@@ -82,7 +82,7 @@ void PlayerCollisionHandler::start() {
     initialRotation = transform()->rotation();
     if (isPlayer) {
         instance = Handle<PlayerCollisionHandler>(this);
-        Invoke("FireBaseStart", 1.0f);
+        invoke("FireBaseStart", 1.0f);
     }
 }
 
@@ -253,8 +253,8 @@ void PlayerCollisionHandler::AddCoins() {
 }
 
 void PlayerCollisionHandler::ToggleController() {
-    CancelInvoke("TurnControlsOn");
-    Invoke("TurnControlsOn", 1.0f);
+    cancelInvoke("TurnControlsOn");
+    invoke("TurnControlsOn", 1.0f);
 }
 
 void PlayerCollisionHandler::TurnControlsOn() {

@@ -50,7 +50,7 @@ void SoundManager::PlayBackgroundMusic() {
     AudioSource* m = backgroundMusicSource.get();
     if (!m || !m->clip) return;
     m->setLoop(true);
-    m->Play();
+    m->play();
 }
 
 void SoundManager::AssignButtonSounds() {
@@ -70,7 +70,7 @@ void SoundManager::PlaySound(const std::string& clipName) {
         Log::warning("Sound clip " + clipName + " not found");
         return;
     }
-    if (AudioSource* s = soundEffectSource.get()) s->PlayOneShot(it->second);
+    if (AudioSource* s = soundEffectSource.get()) s->playOneShot(it->second);
 }
 
 }  // namespace bf

@@ -13,7 +13,7 @@ void AutoRandomSceneLoader::reflect(TypeBuilder<AutoRandomSceneLoader>& t) {
 }
 BF_REGISTER_COMPONENT(AutoRandomSceneLoader)
 
-void AutoRandomSceneLoader::start() { Invoke("LoadRandomScene", delay); }
+void AutoRandomSceneLoader::start() { invoke("LoadRandomScene", delay); }
 
 void AutoRandomSceneLoader::LoadRandomScene() {
     Engine::get().loadScene(Random::range(minSceneIndex, maxSceneIndex + 1));

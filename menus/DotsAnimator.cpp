@@ -14,7 +14,7 @@ void DotsAnimator::reflect(TypeBuilder<DotsAnimator>& t) {
 }
 BF_REGISTER_COMPONENT(DotsAnimator)
 
-void DotsAnimator::start() { InvokeRepeating("UpdateDots", 0.0f, speed); }
+void DotsAnimator::start() { invokeRepeating("UpdateDots", 0.0f, speed); }
 
 void DotsAnimator::UpdateDots() {
     dotCount = (dotCount + 1) % 4;

@@ -29,7 +29,7 @@ void FakeConnectingScreen::onEnable() {
     Engine::get().setTimeScale(0.0f);
     currentPlayers = 0;
     currentTime = waitTime;
-    StartCoroutine(ConnectingSequence());
+    startCoroutine(ConnectingSequence());
     if (PlayerPrefs::GetInt(PrefsKeys::LoadingSkip, 0) == 1) {
         gameObject()->setActive(false);
         Engine::get().setTimeScale(1.0f);

@@ -5,6 +5,7 @@
 #include "menus/GameManagerLobby.h"
 #include "menus/LoadSceneOnTrigger.h"
 #include "platform/engine/Engine.h"
+#include "platform/packages/ThirdPersonInput.h"
 
 namespace bf {
 
@@ -66,6 +67,12 @@ void HubAutopilot::dumpState(nlohmann::json& out) const {
 
 void HubAutopilot::play(AutopilotInput& in) {
     GameObject* player = GameManagerLobby::Instance.get()->player.get();
+    // The hub's intro holds the player's input off: wait for the controls, as a player does.
+    if (const auto* input = player->getComponent<ThirdPersonInput>(); input && !input->enabled()) {
+        lastPos_ = player->transform()->position();
+        stuckFor_ = 0.0f;
+        return;
+    }
     if (target_ < 0) {
         target_ = nextPortal(lastVisited_);
         if (target_ < 0) return;

@@ -40,7 +40,7 @@ void LoadingPanel::onEnable() {
     fill->fillAmount = 0.0f;
     label->setText("0%");
     if (GameObject* target = targetObject.get()) target->setActive(false);
-    StartCoroutine(FillLoadingBar());
+    startCoroutine(FillLoadingBar());
 }
 
 Routine LoadingPanel::FillLoadingBar() {

@@ -35,7 +35,7 @@ BF_REGISTER_COMPONENT(MainMenuManager)
 
 void MainMenuManager::awake() {
     Instance = Handle<MainMenuManager>(this);
-    Invoke("AdOnStart", 3.0f);
+    invoke("AdOnStart", 3.0f);
     if (Material* m = CoinsMaterial.get()) m->setColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
 }
 

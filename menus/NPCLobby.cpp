@@ -47,7 +47,7 @@ void NPCLobby::SetNewDestination() {
     NavMeshAgent* a = agent.get();
     if (!a) return;
     Vector3 point = transform()->position() + Random::insideUnitSphere() * wanderRange;
-    if (auto hit = NavMesh::SamplePosition(point, wanderRange, NavMesh::AllAreas)) a->SetDestination(hit->position);
+    if (auto hit = NavMesh::SamplePosition(point, wanderRange, NavMesh::AllAreas)) a->setDestination(hit->position);
 }
 
 bool NPCLobby::onJumpArea() const {
@@ -90,7 +90,7 @@ void NPCLobby::startJump() {
     if (Animator* anim = animator.get()) anim->setTrigger("Jump");
     isGrounded = false;
     airTime_ = 0.0f;
-    Invoke("ResetJump", 1.0f);
+    invoke("ResetJump", 1.0f);
 }
 
 void NPCLobby::ResetJump() { isGrounded = true; }

@@ -44,7 +44,7 @@ void RateUsPanel::onEnable() {
                          gameObject()->activeInHierarchy(), Engine::get().activeSceneName()));
     currentRating = PlayerPrefs::GetInt(PrefsKeys::UserRating, PrefsKeys::UserRatingDefault);
     hasRated = PlayerPrefs::GetInt(PrefsKeys::HasRated, 0) == 1;
-    fill_ = StartCoroutine(ShowStarsAnimation());
+    fill_ = startCoroutine(ShowStarsAnimation());
 }
 
 Routine RateUsPanel::ShowStarsAnimation() {
@@ -70,7 +70,7 @@ Routine RateUsPanel::ShowStarsAnimation() {
             Log::info(Format::of("ShowStarsAnimation: Star {0} set to final scale", i));
         }
     }
-    if (!hasRated) pulse_ = StartCoroutine(PopStarAnimation());
+    if (!hasRated) pulse_ = startCoroutine(PopStarAnimation());
 }
 
 Routine RateUsPanel::PopStarAnimation() {
@@ -96,7 +96,7 @@ void RateUsPanel::OnStarClick(int starIndex) {
     PlayerPrefs::SetInt(PrefsKeys::UserRating, currentRating);
     PlayerPrefs::Save();
     Log::info(Format::of("Saved UserRating = {0} and HasRated = 1", currentRating));
-    StartCoroutine(UpdateStarsWithAnimation());
+    startCoroutine(UpdateStarsWithAnimation());
     if (currentRating >= 4) {
         Log::info("Redirecting to store");
         if (Device* d = Engine::get().system<Device>()) d->openUrl(storePageUrl);
@@ -106,8 +106,8 @@ void RateUsPanel::OnStarClick(int starIndex) {
 Routine RateUsPanel::UpdateStarsWithAnimation() {
     Log::info(Format::of("UpdateStarsWithAnimation: panel active {0}, unscaled frame time {1}",
                          gameObject()->activeInHierarchy(), realDelta()));
-    StopCoroutine(fill_);
-    StopCoroutine(pulse_);
+    stopCoroutine(fill_);
+    stopCoroutine(pulse_);
     Log::info("Stopped the fill and pulse animations");
     GameObject* fifth = filledStar(4, false);
     if (!fifth) {

@@ -171,8 +171,8 @@ void ShopPanelScript::BuyCurrent() {
     if (coins < price) {
         ++refused_;
         Log::info("Not enough coins: " + std::to_string(coins) + " of " + std::to_string(price));
-        StopCoroutine(shake_);
-        shake_ = StartCoroutine(ShakeBuyButton());
+        stopCoroutine(shake_);
+        shake_ = startCoroutine(ShakeBuyButton());
         return;
     }
     coins -= price;

@@ -1,6 +1,7 @@
 #include "scene_utils/LightingReset.h"
 
 #include "platform/render/Light.h"
+#include "platform/render/Lighting.h"
 
 namespace bf {
 
@@ -8,11 +9,11 @@ void LightingReset::reflect(TypeBuilder<LightingReset>&) {}
 BF_REGISTER_COMPONENT(LightingReset)
 
 void LightingReset::start() {
-    RenderSettings* settings = RenderSettings::current();
+    RenderSettings* settings = Lighting::Settings();
     if (!settings) return;
     settings->ambientMode = AmbientMode::Skybox;
     settings->ambientIntensity = 1.0f;
-    settings->DynamicGIUpdateEnvironment();
+    settings->dynamicGIUpdateEnvironment();
 }
 
 }  // namespace bf

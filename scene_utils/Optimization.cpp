@@ -14,9 +14,9 @@ void Optimization::reflect(TypeBuilder<Optimization>& t) {
 }
 BF_REGISTER_COMPONENT(Optimization)
 
-void Optimization::start() { InvokeRepeating("CheckSpawnPoint", 0.0f, 5.0f); }
+void Optimization::start() { invokeRepeating("CheckSpawnPoint", 0.0f, 5.0f); }
 
-void Optimization::onDisable() { CancelInvoke("CheckSpawnPoint"); }
+void Optimization::onDisable() { cancelInvoke("CheckSpawnPoint"); }
 
 void Optimization::CheckSpawnPoint() {
     const int point = PlayerPrefs::GetInt(PrefsKeys::SpawnPoint, 0);

@@ -97,9 +97,11 @@ def coin_bar(text_value="0", pos=(0, 0)):
     ])
 
 
-def controls():
-    """The on-screen joystick and jump button."""
-    return ui("Controls", rect((0, 0), (1, 1)), [SAFE], [
+def controls(own_canvas=False):
+    """The on-screen joystick and jump button. With own_canvas they are a canvas group of their own,
+    hidden until something enables it (the end of an intro, through CamAnioff)."""
+    comps = [SAFE] + ([{"type": "Canvas", "enabled": False}] if own_canvas else [])
+    return ui("Controls", rect((0, 0), (1, 1)), comps, [
         ui("Joystick", rect((0, 0), (0, 0), (150, 150), (260, 260)), [{"type": "TouchJoystick"}]),
         ui("JumpButton", rect((1, 0), (1, 0), (-110, 110), (170, 170)),
            [image([1.0, 0.55, 0.12, 0.9], "Circle", raycast=True), {"type": "TouchButton", "buttonName": "Jump"}],
@@ -248,7 +250,8 @@ def matchmaking_screen(wait_time=4, max_players=20):
         lbl("TimeText", "ESTIMATED WAIT TIME %dsec" % wait_time, 28, -330, 40, "#DDE8FF"),
     ])
     return {"name": "Matchmaking", "components": [
-        {"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 10},
+        {"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize", "screenMatchMode": "Expand",
+         "referenceResolution": [1280, 720], "sortingOrder": 10},
         {"type": "FakeConnectingScreen", "connectingText": "Matchmaking/Screen/Card/ConnectingText",
          "waitingForPlayerText": "Matchmaking/Screen/Card/PlayersText",
          "estimatedTimeText": "Matchmaking/Screen/Card/TimeText", "maxPlayers": max_players, "waitTime": wait_time,

@@ -237,7 +237,7 @@ void ColorFloorGameManager::update() {
         AssignTargetCubesToNPCs();
         Log::info(Format::of("Tiles vanish, {0} stays: {1} bots on tiles, {2} elsewhere, {3} at the finish", targetColor_,
                              onTiles, elsewhere, finished));
-        if (isGameActive) Invoke("ResetRound", waitAfterDeactivation);
+        if (isGameActive) invoke("ResetRound", waitAfterDeactivation);
     }
 
     GameObject* p = player.get();
@@ -246,7 +246,7 @@ void ColorFloorGameManager::update() {
         setActive(PlayerCamera, false);
         setActive(WinCamera, true);
         SoundManager::Play("Win");
-        Invoke("ShowWinPanel", 4.0f);
+        invoke("ShowWinPanel", 4.0f);
     }
     UpdatePlayerPosition();
 }
@@ -381,7 +381,7 @@ void ColorFloorGameManager::TriggerGameOver() {
     setActive(PlayerCamera, false);
     setActive(FailCamera, true);
     SoundManager::Play("Fail");
-    Invoke("GameOver", 3.0f);
+    invoke("GameOver", 3.0f);
 }
 
 void ColorFloorGameManager::GameOver() {

@@ -71,10 +71,10 @@ void CubeColor::LandOn(const Vector3& landingPosition, float landingHeight, Game
         if (marker) {
             marker->transform()->setLocalScale(spriteStartScale);
             spawnedSprite = Handle<GameObject>(marker);
-            StartCoroutine(ScaleSprite());
+            startCoroutine(ScaleSprite());
         }
     }
-    StartCoroutine(SmoothMoveTo(TargetLandingCube, Vector3()));
+    startCoroutine(SmoothMoveTo(TargetLandingCube, Vector3()));
 }
 
 Routine CubeColor::ScaleSprite() {

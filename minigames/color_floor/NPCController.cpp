@@ -127,7 +127,7 @@ void setSpeed(NavMeshAgent& a, float speed) {
 }  // namespace
 
 void NPCController::goTo(NavMeshAgent& a, const Vector3& point) {
-    if (a.SetDestination(point)) lastDestination_ = point;
+    if (a.setDestination(point)) lastDestination_ = point;
 }
 
 void NPCController::steerTo(NavMeshAgent& a, const Vector3& point) {
@@ -298,7 +298,7 @@ void NPCController::ReenableAgent() {
     }
     transform()->setPosition(hit->position);
     a->setEnabled(true);
-    a->Warp(hit->position);
+    a->warp(hit->position);
     if (!a->isOnNavMesh()) return;
     const Vector3 p = transform()->position();
     if (isTargetingEndPoint) goTo(*a, targetPosition);

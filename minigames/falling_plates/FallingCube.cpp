@@ -19,7 +19,7 @@ MeshRenderer* FallingCube::plateRenderer() const {
 void FallingCube::StartFalling(const std::shared_ptr<MeshData>& cubeMesh) {
     if (isFalling) return;
     isFalling = true;
-    StartCoroutine(SetFalling(cubeMesh));
+    startCoroutine(SetFalling(cubeMesh));
 }
 
 Routine FallingCube::SetFalling(std::shared_ptr<MeshData> cubeMesh) {

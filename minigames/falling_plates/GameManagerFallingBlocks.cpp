@@ -67,10 +67,10 @@ void GameManagerFallingBlocks::start() {
     UpdateCoinsText();
     if (!npcPrefabs.empty()) {
         UpdateNpcCountText();
-        StartCoroutine(SpawnNpcs());
+        startCoroutine(SpawnNpcs());
         SpawnCoinsOnBlocks();
     } else {
-        StartCoroutine(CountdownStart());
+        startCoroutine(CountdownStart());
     }
     Handle<GameManagerFallingBlocks> self(this);
     for (const Handle<Button>& b : {restartButtonFail, restartButtonWin})
@@ -179,7 +179,7 @@ void GameManagerFallingBlocks::DecreaseNpcCount() {
     show(PlayerCam, false);
     show(WinCam, true);
     SoundManager::Play("Fail");
-    Invoke("ShowWinPanel", 3.0f);
+    invoke("ShowWinPanel", 3.0f);
     Log::info("Falling Plates: the last bot is out");
 }
 

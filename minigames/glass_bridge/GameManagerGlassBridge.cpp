@@ -149,10 +149,10 @@ void GameManagerGlassBridge::start() {
     if (GameObject* e = endPoint.get()) bridgeLength = Vector3::distance(playerSpawnPoint, e->transform()->position());
 
     if (!npcPrefabs.empty()) {
-        StartCoroutine(SpawnNPCs());
+        startCoroutine(SpawnNPCs());
     } else {
         Log::info("No NPC prefabs assigned; starting the tile highlight sequence.");
-        StartCoroutine(HighlightSafeTiles());
+        startCoroutine(HighlightSafeTiles());
     }
 }
 
@@ -222,7 +222,7 @@ Routine GameManagerGlassBridge::SpawnNPCs() {
         if (Text* t = npcSpawnText.get()) t->setText(Format::of("Players Joined: {0}/{1}", npcsSpawned, numberOfNPCs));
         co_await WaitForSeconds(spawnInterval);
     }
-    StartCoroutine(HighlightSafeTiles());
+    startCoroutine(HighlightSafeTiles());
 }
 
 Routine GameManagerGlassBridge::HighlightSafeTiles() {
@@ -315,7 +315,7 @@ void GameManagerGlassBridge::update() {
         winScheduled_ = true;
         setActive(PlayerCamera, false);
         setActive(WinCamera, true);
-        Invoke("ShowWinPanel", kWinPanelDelay);
+        invoke("ShowWinPanel", kWinPanelDelay);
     }
 }
 

@@ -42,7 +42,7 @@ void NPCGlassController::start() {
     gameManager = GameManagerGlassBridge::instance;
     wanderCenter = transform()->position();
     initialSpawnPosition = wanderCenter;
-    InvokeRepeating("Wander", 0.0f, wanderInterval);
+    invokeRepeating("Wander", 0.0f, wanderInterval);
 }
 
 void NPCGlassController::setMovingAnim(bool moving) {
@@ -56,16 +56,16 @@ void NPCGlassController::face(const Vector3& towards) {
 void NPCGlassController::Wander() {
     if (gameStarted || isMoving || hasFallen) return;
     const Vector3 p = Random::insideUnitSphere();
-    if (moveRoutine.valid()) StopCoroutine(moveRoutine);
-    moveRoutine = StartCoroutine(MoveTo(Vector3(wanderCenter.x + p.x * wanderRadius, wanderCenter.y,
+    if (moveRoutine.valid()) stopCoroutine(moveRoutine);
+    moveRoutine = startCoroutine(MoveTo(Vector3(wanderCenter.x + p.x * wanderRadius, wanderCenter.y,
                                                 wanderCenter.z + p.z * wanderRadius)));
 }
 
 void NPCGlassController::StartGame(Handle<GameObject> firstTile) {
     firstTargetTile = firstTile;
     gameStarted = true;
-    CancelInvoke("Wander");
-    StartCoroutine(MoveAcrossBridge());
+    cancelInvoke("Wander");
+    startCoroutine(MoveAcrossBridge());
 }
 
 Routine NPCGlassController::MoveTo(Vector3 targetPos) {
@@ -145,7 +145,7 @@ Routine NPCGlassController::JumpTo(Handle<GameObject> targetTile) {
 Routine NPCGlassController::MoveAcrossBridge() {
     GameObject* first = firstTargetTile.get();
     if (!first) co_return;
-    if (moveRoutine.valid()) StopCoroutine(moveRoutine);
+    if (moveRoutine.valid()) stopCoroutine(moveRoutine);
     co_await MoveTo(first->transform()->position());
 
     currentTileIndex = 0;
@@ -192,10 +192,10 @@ GameObject* NPCGlassController::PickTile(GameObject* left, GameObject* right) {
 }
 
 void NPCGlassController::Fall() {
-    if (moveRoutine.valid()) StopCoroutine(moveRoutine);
+    if (moveRoutine.valid()) stopCoroutine(moveRoutine);
     Rigidbody* body = rb.get();
     if (!body) return;
-    StopAllCoroutines();
+    stopAllCoroutines();
     body->setKinematic(false);
     body->setUseGravity(true);
     body->addForce(Vector3(0.0f, -kFallImpulse, 0.0f), ForceMode::Impulse);
@@ -205,8 +205,8 @@ void NPCGlassController::Fall() {
 void NPCGlassController::onCollisionEnter(const Collision& c) {
     GameObject* other = c.gameObject.get();
     if (!other || !other->compareTag("Fail")) return;
-    StopAllCoroutines();
-    if (moveRoutine.valid()) StopCoroutine(moveRoutine);
+    stopAllCoroutines();
+    if (moveRoutine.valid()) stopCoroutine(moveRoutine);
     moveRoutine = CoroutineHandle{};
     transform()->setPosition(initialSpawnPosition);
     if (Rigidbody* body = rb.get()) {
@@ -219,7 +219,7 @@ void NPCGlassController::onCollisionEnter(const Collision& c) {
     lockedPosition = initialSpawnPosition;
     transform()->setPosition(initialSpawnPosition);
     setMovingAnim(false);
-    Invoke("ResetGame", kRespawnDelay);
+    invoke("ResetGame", kRespawnDelay);
 }
 
 void NPCGlassController::ResetGame() {

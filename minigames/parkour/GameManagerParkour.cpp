@@ -100,7 +100,7 @@ void GameManagerParkour::SaveSpawnPoint(int spawnIndex) {
         PlayerPrefs::SetInt(PrefsKeys::SpawnPoint, spawnIndex);
 }
 
-void GameManagerParkour::OnPlayerFail() { StartCoroutine(PlayerBlinkAndDie()); }
+void GameManagerParkour::OnPlayerFail() { startCoroutine(PlayerBlinkAndDie()); }
 
 Routine GameManagerParkour::PlayerBlinkAndDie() {
     ++blinkStarts_;

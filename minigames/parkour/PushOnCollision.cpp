@@ -58,7 +58,7 @@ void PushOnCollision::onCollisionEnter(const Collision& c) {
     Log::info(Format::of("PushOnCollision: applied {0} force {1} to {2}", std::string(forceModeName(forceMode)), force,
                          player->name()));
     if (handler) handler->ToggleController();
-    if (enableSkipPanelAfterSeconds > 0.0f) StartCoroutine(blinkAfterDelay(enableSkipPanelAfterSeconds));
+    if (enableSkipPanelAfterSeconds > 0.0f) startCoroutine(blinkAfterDelay(enableSkipPanelAfterSeconds));
 }
 
 Routine PushOnCollision::blinkAfterDelay(float seconds) {

@@ -19,7 +19,7 @@ void SpawnPoint::reflect(TypeBuilder<SpawnPoint>& t) {
 }
 BF_REGISTER_COMPONENT(SpawnPoint)
 
-void SpawnPoint::onEnable() { Invoke("ChangeMaterialsIfUnlocked", 0.5f); }
+void SpawnPoint::onEnable() { invoke("ChangeMaterialsIfUnlocked", 0.5f); }
 
 void SpawnPoint::ChangeMaterialsIfUnlocked() {
     if (PlayerPrefs::GetInt(PrefsKeys::SpawnPoint, 0) >= SpawnPointNumber) ApplyMaterialsToChildren();

@@ -195,7 +195,7 @@ void GameManagerRainingBlocks::start() {
         setActive(lobbyPanel, false);
     }
 
-    if (NavMeshSurface* s = navMeshSurface.get()) s->BuildNavMesh();
+    if (NavMeshSurface* s = navMeshSurface.get()) s->buildNavMesh();
 }
 
 int GameManagerRainingBlocks::aliveCount() const { return static_cast<int>(npcs.size()) + (lives >= 1 ? 1 : 0); }
@@ -297,7 +297,7 @@ void GameManagerRainingBlocks::SpawnNextNPC() {
     GameObject* bot = prefab ? Engine::get().instantiate(prefab, hit->position, Quaternion::identity()) : nullptr;
     if (bot) {
         // The agent joins the mesh where the copy was made; put it exactly on the found point.
-        if (NavMeshAgent* a = bot->getComponent<NavMeshAgent>()) a->Warp(hit->position);
+        if (NavMeshAgent* a = bot->getComponent<NavMeshAgent>()) a->warp(hit->position);
         npcs.emplace_back(bot);
     }
     ++npcCount;
@@ -448,7 +448,7 @@ void GameManagerRainingBlocks::OnBlockLanded(GameObject* block) {
     if (!block || !block->compareTag("Untagged")) return;
     ++CounterCubes;
     if (rebuildNavMeshOnLanding)
-        if (NavMeshSurface* s = navMeshSurface.get()) s->BuildNavMesh();
+        if (NavMeshSurface* s = navMeshSurface.get()) s->buildNavMesh();
 }
 
 void GameManagerRainingBlocks::RestartScene() { Engine::get().loadScene(Engine::get().activeSceneIndex()); }

@@ -69,8 +69,8 @@ void NPCNavigation::start() {
     }
     lastPosition = transform()->position();
     lastMovementTime = now();
-    StartCoroutine(UpdateDestination());
-    StartCoroutine(CheckSlopeAndAvoidBlocks());
+    startCoroutine(UpdateDestination());
+    startCoroutine(CheckSlopeAndAvoidBlocks());
 }
 
 void NPCNavigation::update() {
@@ -123,8 +123,8 @@ Routine NPCNavigation::UpdateDestination() {
             if (arrived || idleTimer >= idleTimeout) {
                 const Vector3 high = FindHighPoint();
                 if (high != Vector3() && isReachable(high)) {
-                    a->SetDestination(high);
-                    if (Random::value() < randomJumpChance) StartCoroutine(PerformJump());
+                    a->setDestination(high);
+                    if (Random::value() < randomJumpChance) startCoroutine(PerformJump());
                 }
                 idleTimer = 0.0f;
             }
@@ -153,14 +153,14 @@ Routine NPCNavigation::CheckSlopeAndAvoidBlocks() {
         if (!isJumping && now() - lastJumpTime > jumpCooldown) {
             const Vector3 p = transform()->position();
             if (auto ground = castPastSelf(p + Vector3(0, 0.1f, 0), Vector3::down(), 2.0f)) {
-                if (Vector3::angle(Vector3::up(), ground->normal) > slopeAngleThreshold) StartCoroutine(PerformJump());
+                if (Vector3::angle(Vector3::up(), ground->normal) > slopeAngleThreshold) startCoroutine(PerformJump());
             }
             std::optional<RayHit> danger;
             if (IsBlockFallingAbove(danger) && Random::value() < moveAwayChance) {
                 for (const Vector3& d : avoidanceDirections) {
                     auto found = lookupNear(p + d * 2.0f);
                     if (found && isReachable(*found)) {
-                        if (NavMeshAgent* a = agent.get(); a && agentReady()) a->SetDestination(*found);
+                        if (NavMeshAgent* a = agent.get(); a && agentReady()) a->setDestination(*found);
                         break;
                     }
                 }
@@ -175,7 +175,7 @@ void NPCNavigation::TryRecoverFromStuck() {
     r.y = 0.0f;
     const Vector3 d = r.magnitude() > 0.00001f ? r.normalized() : Vector3();
     if (auto found = lookupNear(transform()->position() + d * 2.0f); found && isReachable(*found)) {
-        if (NavMeshAgent* a = agent.get(); a && agentReady()) a->SetDestination(*found);
+        if (NavMeshAgent* a = agent.get(); a && agentReady()) a->setDestination(*found);
         if (d != Vector3()) transform()->setRotation(Quaternion::lookRotation(d));
     }
     idleTimer = 0.0f;

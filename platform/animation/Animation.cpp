@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/animation/AnimationSystem.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/math/Mathf.h"
 
@@ -188,12 +189,12 @@ void Animation::onSettingsLoaded() {
 }
 
 void Animation::onEnable() {
-    if (AnimationSystem* s = AnimationSystem::current()) s->attach(this);
+    if (AnimationSystem* s = engine().system<AnimationSystem>()) s->attach(this);
     if (playAutomatically_ && clip_.asset && playing_.empty()) play();
 }
 
 void Animation::onDisable() {
-    if (AnimationSystem* s = AnimationSystem::current()) s->detach(this);
+    if (AnimationSystem* s = engine().system<AnimationSystem>()) s->detach(this);
 }
 
 }  // namespace bf

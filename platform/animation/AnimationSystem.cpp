@@ -63,11 +63,6 @@ AnimationSystem::~AnimationSystem() {
     AssetResolver<AnimatorController>::nameOf = nullptr;
 }
 
-AnimationSystem* AnimationSystem::current() {
-    Engine* e = Engine::current();
-    return e ? e->system<AnimationSystem>() : nullptr;
-}
-
 void AnimationSystem::attach(Animator* a) { add(animators_, a->id()); }
 void AnimationSystem::detach(Animator* a) { remove(animators_, a->id()); }
 void AnimationSystem::attach(Animation* a) { add(players_, a->id()); }

@@ -29,9 +29,6 @@ public:
     AnimationSystem(const AnimationSystem&) = delete;
     AnimationSystem& operator=(const AnimationSystem&) = delete;
 
-    /// The live engine's animation service, or nullptr.
-    static AnimationSystem* current();
-
     /// Clips known by name.
     AssetLibrary<AnimationClip>& clips() { return clips_; }
     /// Controllers known by name.

@@ -465,14 +465,14 @@ void Animator::onSettingsLoaded() {
 }
 
 void Animator::onEnable() {
-    if (AnimationSystem* s = AnimationSystem::current()) s->attach(this);
+    if (AnimationSystem* s = engine().system<AnimationSystem>()) s->attach(this);
     if (restartOnEnable_) bound_ = nullptr;
     restartOnEnable_ = false;
     ensureBound();
 }
 
 void Animator::onDisable() {
-    if (AnimationSystem* s = AnimationSystem::current()) s->detach(this);
+    if (AnimationSystem* s = engine().system<AnimationSystem>()) s->detach(this);
     restartOnEnable_ = true;
 }
 

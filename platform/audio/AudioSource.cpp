@@ -6,10 +6,7 @@
 namespace bf {
 
 namespace {
-AudioMixerService* mixer() {
-    Engine* e = Engine::current();
-    return e ? e->system<AudioMixerService>() : nullptr;
-}
+AudioMixerService* mixer(const Component& c) { return c.engine().system<AudioMixerService>(); }
 }  // namespace
 
 void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
@@ -17,13 +14,13 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
         .field("volume", &AudioSource::volume)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
-        .op("Play", &AudioSource::Play)
-        .op("Stop", &AudioSource::Stop);
+        .op("Play", &AudioSource::play)
+        .op("Stop", &AudioSource::stop);
 }
 BF_REGISTER_COMPONENT(AudioSource)
 
 void AudioSource::awake() {
-    AudioMixerService* m = mixer();
+    AudioMixerService* m = mixer(*this);
     if (!m) {
         Log::once(this, "audio", LogLevel::Warning, "AudioSource: no audio service");
         return;
@@ -32,46 +29,46 @@ void AudioSource::awake() {
     m->setVolume(source_, volume);
     m->setLoop(source_, loop);
     if (clip) m->setClip(source_, clip.asset);
-    if (playOnAwake && clip) Play();
+    if (playOnAwake && clip) play();
 }
 
-void AudioSource::onDisable() { Stop(); }
+void AudioSource::onDisable() { stop(); }
 
 void AudioSource::onDestroy() {
-    if (AudioMixerService* m = mixer(); m && source_ != NoAudioSource) m->destroySource(source_);
+    if (AudioMixerService* m = mixer(*this); m && source_ != NoAudioSource) m->destroySource(source_);
     source_ = NoAudioSource;
 }
 
-void AudioSource::Play() {
-    if (AudioMixerService* m = mixer(); m && source_ != NoAudioSource) m->play(source_);
+void AudioSource::play() {
+    if (AudioMixerService* m = mixer(*this); m && source_ != NoAudioSource) m->play(source_);
 }
 
-void AudioSource::Stop() {
-    if (AudioMixerService* m = mixer(); m && source_ != NoAudioSource) m->stop(source_);
+void AudioSource::stop() {
+    if (AudioMixerService* m = mixer(*this); m && source_ != NoAudioSource) m->stop(source_);
 }
 
 bool AudioSource::isPlaying() const {
-    AudioMixerService* m = mixer();
+    AudioMixerService* m = mixer(*this);
     return m && source_ != NoAudioSource && m->isPlaying(source_);
 }
 
-void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& c, float volumeScale) {
-    if (AudioMixerService* m = mixer(); m && source_ != NoAudioSource && c) m->playOneShot(source_, c, volumeScale);
+void AudioSource::playOneShot(const std::shared_ptr<const AudioClip>& c, float volumeScale) {
+    if (AudioMixerService* m = mixer(*this); m && source_ != NoAudioSource && c) m->playOneShot(source_, c, volumeScale);
 }
 
 void AudioSource::setVolume(float v) {
     volume = v;
-    if (AudioMixerService* m = mixer(); m && source_ != NoAudioSource) m->setVolume(source_, v);
+    if (AudioMixerService* m = mixer(*this); m && source_ != NoAudioSource) m->setVolume(source_, v);
 }
 
 void AudioSource::setLoop(bool l) {
     loop = l;
-    if (AudioMixerService* m = mixer(); m && source_ != NoAudioSource) m->setLoop(source_, l);
+    if (AudioMixerService* m = mixer(*this); m && source_ != NoAudioSource) m->setLoop(source_, l);
 }
 
 void AudioSource::setClip(const AssetRef<AudioClip>& c) {
     clip = c;
-    if (AudioMixerService* m = mixer(); m && source_ != NoAudioSource) m->setClip(source_, c.asset);
+    if (AudioMixerService* m = mixer(*this); m && source_ != NoAudioSource) m->setClip(source_, c.asset);
 }
 
 }  // namespace bf

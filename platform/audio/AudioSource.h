@@ -20,11 +20,11 @@ public:
     void onDestroy() override;
 
     /// Plays the clip from the start (looping when loop is set).
-    void Play();
-    void Stop();
+    void play();
+    void stop();
     bool isPlaying() const;
     /// Plays a clip once over anything already sounding, at the current volume times scale.
-    void PlayOneShot(const std::shared_ptr<const AudioClip>& c, float volumeScale = 1.0f);
+    void playOneShot(const std::shared_ptr<const AudioClip>& c, float volumeScale = 1.0f);
     void setVolume(float v);
     void setLoop(bool l);
     void setClip(const AssetRef<AudioClip>& c);

@@ -22,18 +22,18 @@ const std::string& Component::typeName() const { return typeInfo_ ? typeInfo_->n
 void Component::setEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
-    if (Engine* e = Engine::current()) e->componentEnabledChanged(this);
+    if (gameObject_) gameObject_->engine().componentEnabledChanged(this);
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
 
-void Component::Invoke(const std::string& op, float delay) {
+void Component::invoke(const std::string& op, float delay) {
     Engine& e = Engine::get();
     e.scheduler().schedule(id(), typeInfo_ ? typeInfo_->operation(op) : nullptr, op, e.time() + delay, 0.0,
                            e.frameCount());
 }
 
-void Component::InvokeRepeating(const std::string& op, float delay, float period) {
+void Component::invokeRepeating(const std::string& op, float delay, float period) {
     Engine& e = Engine::get();
     if (period <= 0) {
         Log::error("InvokeRepeating of \"" + op + "\" needs a positive period");
@@ -43,14 +43,14 @@ void Component::InvokeRepeating(const std::string& op, float delay, float period
                            e.frameCount());
 }
 
-void Component::CancelInvoke(const std::string& op) {
+void Component::cancelInvoke(const std::string& op) {
     if (op.empty()) return;
     Engine::get().scheduler().cancel(id(), op);
 }
 
-void Component::CancelInvoke() { Engine::get().scheduler().cancel(id(), std::string()); }
+void Component::cancelInvoke() { Engine::get().scheduler().cancel(id(), std::string()); }
 
-bool Component::IsInvoking(const std::string& op) const { return Engine::get().scheduler().isScheduled(id(), op); }
+bool Component::isInvoking(const std::string& op) const { return Engine::get().scheduler().isScheduled(id(), op); }
 
 bool Component::callOperation(const std::string& op) {
     if (!typeInfo_) return false;
@@ -60,7 +60,7 @@ bool Component::callOperation(const std::string& op) {
     return true;
 }
 
-CoroutineHandle Component::StartCoroutine(Routine routine) {
+CoroutineHandle Component::startCoroutine(Routine routine) {
     // A sequence cannot start on an inactive object (it would stop at once anyway).
     if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyed_) {
         Log::warning("Timed sequence not started: " + (gameObject_ ? gameObject_->name() : std::string("?")) +
@@ -70,8 +70,8 @@ CoroutineHandle Component::StartCoroutine(Routine routine) {
     return Engine::get().coroutines().start(std::move(routine), id());
 }
 
-void Component::StopCoroutine(CoroutineHandle handle) { Engine::get().coroutines().stop(handle); }
+void Component::stopCoroutine(CoroutineHandle handle) { Engine::get().coroutines().stop(handle); }
 
-void Component::StopAllCoroutines() { Engine::get().coroutines().stopAllOwnedBy(id()); }
+void Component::stopAllCoroutines() { Engine::get().coroutines().stopAllOwnedBy(id()); }
 
 }  // namespace bf

@@ -9,6 +9,7 @@
 
 namespace bf {
 
+class Engine;
 class GameObject;
 class Transform;
 class Collider;
@@ -39,6 +40,9 @@ public:
 
     /// The object this component belongs to (never null while the component lives).
     GameObject* gameObject() const { return gameObject_; }
+    /// The engine of its object: the way a component reaches the engine's services
+    /// (engine().system<PhysicsSystem>()), its time and its objects.
+    Engine& engine() const;
     /// The transform of the owning object.
     Transform* transform() const;
     /// The registered class name.
@@ -54,25 +58,25 @@ public:
 
     // --- scheduled calls by registered operation name (game time) ---
     /// Runs the named operation once after delay seconds (never in the current frame).
-    void Invoke(const std::string& op, float delay);
+    void invoke(const std::string& op, float delay);
     /// Runs the named operation after delay, then every period seconds.
-    void InvokeRepeating(const std::string& op, float delay, float period);
+    void invokeRepeating(const std::string& op, float delay, float period);
     /// Cancels every pending call of that name on this component.
-    void CancelInvoke(const std::string& op);
+    void cancelInvoke(const std::string& op);
     /// Cancels every pending call on this component.
-    void CancelInvoke();
+    void cancelInvoke();
     /// Whether a call of that name is pending on this component.
-    bool IsInvoking(const std::string& op) const;
+    bool isInvoking(const std::string& op) const;
     /// Runs a registered operation by name now; false when unknown.
     bool callOperation(const std::string& op);
 
     // --- timed sequences ---
     /// Starts a sequence owned by this component; it runs at once up to its first wait.
-    CoroutineHandle StartCoroutine(Routine routine);
+    CoroutineHandle startCoroutine(Routine routine);
     /// Stops one sequence (and those nested in it); harmless when already finished.
-    void StopCoroutine(CoroutineHandle handle);
+    void stopCoroutine(CoroutineHandle handle);
     /// Stops every sequence of this component.
-    void StopAllCoroutines();
+    void stopAllCoroutines();
 
     // --- moments (override only those you need) ---
     virtual void awake() {}

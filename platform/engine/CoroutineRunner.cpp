@@ -7,10 +7,6 @@
 
 namespace bf {
 
-namespace {
-CoroutineRunner* g_current = nullptr;
-}
-
 void Routine::promise_type::unhandled_exception() {
     try {
         throw;
@@ -22,7 +18,7 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 bool Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
-    CoroutineRunner* r = CoroutineRunner::current();
+    CoroutineRunner* r = parent.promise().runner;
     Handle child = release();
     if (!r) {
         child.destroy();
@@ -32,21 +28,21 @@ bool Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
 }
 
 void suspendRoutine(Routine::promise_type& p, WaitState wait) {
-    if (CoroutineRunner* r = CoroutineRunner::current()) r->suspend(p, std::move(wait));
+    if (CoroutineRunner* r = p.runner) r->suspend(p, std::move(wait));
 }
 
 void WaitForSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
-    if (CoroutineRunner* r = CoroutineRunner::current())
+    if (CoroutineRunner* r = h.promise().runner)
         r->suspendSimple(h.promise(), WaitState::Kind::GameTime, r->gameTime + seconds);
 }
 
 void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
-    if (CoroutineRunner* r = CoroutineRunner::current())
+    if (CoroutineRunner* r = h.promise().runner)
         r->suspendSimple(h.promise(), WaitState::Kind::RealTime, r->realTime + seconds);
 }
 
 void WaitForEndOfFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
-    if (CoroutineRunner* r = CoroutineRunner::current()) r->suspendSimple(h.promise(), WaitState::Kind::EndOfFrame, 0.0);
+    if (CoroutineRunner* r = h.promise().runner) r->suspendSimple(h.promise(), WaitState::Kind::EndOfFrame, 0.0);
 }
 
 void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
@@ -55,25 +51,18 @@ void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) co
     suspendRoutine(h.promise(), std::move(w));
 }
 
-bool WaitForCoroutine::await_ready() const noexcept {
-    CoroutineRunner* r = CoroutineRunner::current();
-    return !r || !r->isRunning(handle);
-}
-
-void WaitForCoroutine::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+bool WaitForCoroutine::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+    CoroutineRunner* r = h.promise().runner;
+    if (!r || !r->isRunning(handle)) return false;
     WaitState w{WaitState::Kind::Child};
     w.child = handle;
-    suspendRoutine(h.promise(), std::move(w));
+    r->suspend(h.promise(), std::move(w));
+    return true;
 }
 
-CoroutineRunner::CoroutineRunner() { g_current = this; }
+CoroutineRunner::CoroutineRunner() = default;
 
-CoroutineRunner::~CoroutineRunner() {
-    clear();
-    if (g_current == this) g_current = nullptr;
-}
-
-CoroutineRunner* CoroutineRunner::current() { return g_current; }
+CoroutineRunner::~CoroutineRunner() { clear(); }
 
 CoroutineRunner::Entry* CoroutineRunner::entry(CoroutineHandle h) {
     if (!h.valid() || h.index >= entries_.size()) return nullptr;
@@ -103,6 +92,7 @@ CoroutineHandle CoroutineRunner::allocate(Routine::Handle h, ObjectId owner, Cor
     e.stopped = false;
     h.promise().suspendFrame = frame;
     h.promise().frameClock = &frame;
+    h.promise().runner = this;
     CoroutineHandle id{index, e.generation};
     h.promise().self = id;
     order_.push_back(id);

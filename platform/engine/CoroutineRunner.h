@@ -7,16 +7,15 @@
 
 namespace bf {
 
-/// Runs the timed sequences of every component at the frame's two resume points.
+/// Runs the timed sequences of every component at the frame's two resume points. The engine owns
+/// one; each sequence it starts knows it (its promise's runner), so the awaitables record their
+/// waits there without a global.
 class CoroutineRunner {
 public:
     CoroutineRunner();
     ~CoroutineRunner();
     CoroutineRunner(const CoroutineRunner&) = delete;
     CoroutineRunner& operator=(const CoroutineRunner&) = delete;
-
-    /// The runner of the live engine (used by the awaitables).
-    static CoroutineRunner* current();
 
     /// Takes ownership of a routine and runs it to its first wait.
     CoroutineHandle start(Routine routine, ObjectId owner);

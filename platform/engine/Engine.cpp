@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -45,14 +46,30 @@ Engine::~Engine() {
     scheduler_.clear();
     objects_.clear();
     templates_.clear();
+    // In their order; each reads as gone from the moment its own teardown begins.
+    for (auto& s : systems_) {
+        if (s->serviceSlot_ < services_.size() && services_[s->serviceSlot_] == s->serviceEntry_)
+            services_[s->serviceSlot_] = nullptr;
+        s.reset();
+    }
     systems_.clear();
-    typed_.clear();
+    services_.clear();
     Log::setClock(nullptr, nullptr);
     if (g_engine == this) g_engine = nullptr;
 }
 
 Engine& Engine::get() { return *g_engine; }
 Engine* Engine::current() { return g_engine; }
+
+size_t Engine::nextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
+void Engine::setServiceSlot(size_t slot, void* service) {
+    if (slot >= services_.size()) services_.resize(slot + 1, nullptr);
+    services_[slot] = service;
+}
 
 void Engine::sortSystems() {
     std::stable_sort(systems_.begin(), systems_.end(),
@@ -62,7 +79,7 @@ void Engine::sortSystems() {
 // ---------------------------------------------------------------- objects
 
 GameObject* Engine::newObject(const std::string& name) {
-    auto go = std::make_unique<GameObject>(name);
+    auto go = std::make_unique<GameObject>(*this, name);
     go->order_ = nextOrder_++;
     GameObject* raw = go.get();
     objects_.push_back(std::move(go));

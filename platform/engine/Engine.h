@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <typeindex>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +59,20 @@ struct SceneEntry {
 ///   object (or an ancestor), or which itself, is to be destroyed never starts.
 /// - Results keep the platform's order: components in the order they were added, children depth
 ///   first in sibling order, objects in creation order.
+///
+/// Services (physics, navigation, input, UI, drawing, animation, audio, SDKs, storage, device)
+/// have one route, through the engine: each is registered here (addSystem, setService) and found
+/// as system<T>(), an array index cheap enough for per-frame code. There is no other registry of
+/// them and no global of their own.
+/// - A component reaches them through its own object's engine: engine().system<PhysicsSystem>().
+/// - A service, and platform code that has neither an object nor an engine at hand, through
+///   Engine::current(), the one process-wide pointer: to the live engine (get() is the same, as a
+///   reference, where an engine is certain).
+/// - Game code through the static facades beside each service (Input, Physics, NavMesh, Ui, Sdks,
+///   Lighting, PlayerPrefs...), which take that same pointer, or as system<Device>() where the
+///   service's own header is public; it never names a platform *System.
+/// - At teardown the world goes first, with every service still there; then the services in frame
+///   order, each reading as absent (nullptr) from the moment its own teardown begins.
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
@@ -66,8 +80,10 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// The live engine (there is one per process at a time).
+    /// The live engine (there is one per process at a time): the one context pointer, for code
+    /// without an object of its own (facades, services); components use engine().
     static Engine& get();
+    /// The same, or nullptr when no engine lives.
     static Engine* current();
     const EngineConfig& config() const { return config_; }
 
@@ -127,9 +143,11 @@ public:
     /// and gone with the engine.
     template <typename T>
     T& registry() {
-        auto& slot = registries_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
+        const size_t slot = serviceSlot<T>();
+        if (slot >= registries_.size()) registries_.resize(slot + 1);
+        auto& r = registries_[slot];
+        if (!r) r = std::make_shared<T>();
+        return *static_cast<T*>(r.get());
     }
 
     /// The first active object with the tag, or nullptr.
@@ -211,24 +229,31 @@ public:
     void setLayerName(int layer, const std::string& name);
 
     // ---- services ----
-    /// Adds a platform service that takes part in the frame; the engine owns it.
+    /// Adds a platform service that takes part in the frame; the engine owns it. It is found as
+    /// system<T>() from now until the engine's teardown reaches it.
     template <typename T>
     T* addSystem(std::unique_ptr<T> s) {
+        static_assert(std::is_base_of_v<EngineSystem, T>);
         T* raw = s.get();
+        raw->serviceSlot_ = serviceSlot<T>();
+        raw->serviceEntry_ = raw;
         systems_.push_back(std::move(s));
         sortSystems();
-        typed_[std::type_index(typeid(T))] = raw;
+        setServiceSlot(serviceSlot<T>(), raw);
         return raw;
     }
+    /// The service registered as exactly T (by addSystem or setService), or nullptr. Constant
+    /// time (an array index), so that per-frame code may ask on every call.
     template <typename T>
     T* system() const {
-        auto it = typed_.find(std::type_index(typeid(T)));
-        return it == typed_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = serviceSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
     }
-    /// Registers a service object the engine does not tick (storage, device...); not owned.
+    /// Registers a service object the engine does not tick (storage, device...); not owned;
+    /// nullptr takes it away.
     template <typename T>
     void setService(T* s) {
-        typed_[std::type_index(typeid(T))] = s;
+        setServiceSlot(serviceSlot<T>(), s);
     }
     const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
 
@@ -300,6 +325,15 @@ private:
     const SceneEntry* buildEntry(int buildIndex) const;
     void sortSystems();
     void removeDeadObjects();
+    /// The small number of a service or registry type, given out on first use: the index of its
+    /// entry in services_ and registries_.
+    template <typename T>
+    static size_t serviceSlot() {
+        static const size_t slot = nextServiceSlot();
+        return slot;
+    }
+    static size_t nextServiceSlot();
+    void setServiceSlot(size_t slot, void* service);
 
     EngineConfig config_;
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -335,8 +369,8 @@ private:
     Scheduler scheduler_;
     CoroutineRunner coroutines_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
-    std::unordered_map<std::type_index, void*> typed_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> registries_;
+    std::vector<void*> services_;  // by serviceSlot<T>()
+    std::vector<std::shared_ptr<void>> registries_;  // by serviceSlot<T>()
 };
 
 }  // namespace bf

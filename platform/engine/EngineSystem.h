@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <nlohmann/json.hpp>
 
 namespace bf {
@@ -27,6 +28,12 @@ public:
     virtual void applicationPause(bool /*paused*/) {}
     /// Adds this service's part of the state dump.
     virtual void dumpState(nlohmann::json& /*out*/) {}
+
+private:
+    friend class Engine;
+    // Where the engine lists it as a service, and as what (its own class's pointer).
+    size_t serviceSlot_ = static_cast<size_t>(-1);
+    void* serviceEntry_ = nullptr;
 };
 
 }  // namespace bf

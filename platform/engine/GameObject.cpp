@@ -6,7 +6,7 @@
 
 namespace bf {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {
+GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
     auto t = std::make_unique<Transform>();
     t->gameObject_ = this;
     t->typeInfo_ = Transform::staticType();
@@ -36,7 +36,7 @@ void GameObject::setLayer(int layer) {
 void GameObject::setActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;
-    if (Engine* e = Engine::current()) e->refreshActive(this);
+    engine_->refreshActive(this);
 }
 
 bool GameObject::destroyRequested() const {
@@ -60,12 +60,7 @@ Component* GameObject::addComponent(const TypeInfo* type) {
     auto c = type->create();
     c->typeInfo_ = type;
     Component* raw = c.get();
-    if (Engine* e = Engine::current()) {
-        e->attachComponent(this, std::move(c));
-    } else {
-        raw->gameObject_ = this;
-        components_.push_back(std::move(c));
-    }
+    engine_->attachComponent(this, std::move(c));
     return raw;
 }
 
@@ -80,7 +75,7 @@ Component* GameObject::addComponent(const std::string& typeName) {
 
 void GameObject::removeComponent(Component* c) {
     if (!c || c->gameObject_ != this || c == transform_) return;
-    if (Engine* e = Engine::current()) e->destroy(c);
+    engine_->destroy(c);
 }
 
 Component* GameObject::getComponent(const std::string& typeName) const {
@@ -90,7 +85,7 @@ Component* GameObject::getComponent(const std::string& typeName) const {
 }
 
 void GameObject::onParentChanged() {
-    if (Engine* e = Engine::current()) e->refreshActive(this);
+    engine_->refreshActive(this);
 }
 
 }  // namespace bf

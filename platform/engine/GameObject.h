@@ -11,13 +11,19 @@
 
 namespace bf {
 
+class Engine;
 struct TypeInfo;
 
 /// A scene object: a name, an active flag, a tag, a layer, a transform and ordered components.
+/// The engine makes every object (createObject, instantiate, scene and template loading), and an
+/// object knows it: engine() is how its components reach the engine's services.
 class GameObject final : public Object {
 public:
-    explicit GameObject(std::string name = "GameObject");
+    GameObject(Engine& engine, std::string name);
     ~GameObject() override;
+
+    /// The engine this object lives in.
+    Engine& engine() const { return *engine_; }
 
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
@@ -144,6 +150,7 @@ private:
         for (Transform* c : transform_->children()) c->gameObject()->collectInChildren(out, includeInactive);
     }
 
+    Engine* engine_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
@@ -159,5 +166,7 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+inline Engine& Component::engine() const { return gameObject_->engine(); }
 
 }  // namespace bf

@@ -14,6 +14,8 @@ struct CoroutineHandle {
     bool operator==(const CoroutineHandle&) const = default;
 };
 
+class CoroutineRunner;
+
 /// What a suspended sequence waits for.
 struct WaitState {
     enum class Kind { None, NextFrame, GameTime, RealTime, EndOfFrame, Condition, Child };
@@ -33,6 +35,8 @@ public:
         int64_t suspendFrame = 0;
         /// The running frame number of the runner that owns the sequence (set when it starts).
         const int64_t* frameClock = nullptr;
+        /// The runner that owns the sequence (set when it starts): where its waits are recorded.
+        CoroutineRunner* runner = nullptr;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -125,8 +129,9 @@ struct WaitUntil {
 struct WaitForCoroutine {
     CoroutineHandle handle;
     explicit WaitForCoroutine(CoroutineHandle h) : handle(h) {}
-    bool await_ready() const noexcept;
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
+    bool await_ready() const noexcept { return false; }
+    /// Goes on at once (false) when the awaited sequence has already finished.
+    bool await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
     void await_resume() const noexcept {}
 };
 

@@ -8,16 +8,8 @@
 
 namespace bf {
 
-namespace {
-InputSystem* g_input = nullptr;
-}
-
-InputSystem::InputSystem() { g_input = this; }
-InputSystem::~InputSystem() {
-    if (g_input == this) g_input = nullptr;
-}
-
-InputSystem* InputSystem::current() { return g_input; }
+InputSystem::InputSystem() = default;
+InputSystem::~InputSystem() = default;
 
 void InputSystem::setKey(const std::string& key, bool down) {
     if (down) {

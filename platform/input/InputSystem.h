@@ -14,13 +14,11 @@ namespace bf {
 
 /// The virtual axes "Horizontal" and "Vertical" (raw, -1..1) and the button "Jump", fed by the
 /// keyboard, a gamepad, the on-screen joystick and jump button, and the harness's input script.
+/// Platform components reach it as engine().system<InputSystem>(); game code through Input.
 class InputSystem : public EngineSystem {
 public:
     InputSystem();
     ~InputSystem() override;
-
-    /// The live input system, or nullptr.
-    static InputSystem* current();
 
     int order() const override { return -100; }
     void frameStart() override;

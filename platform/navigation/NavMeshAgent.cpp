@@ -11,8 +11,9 @@ BF_ENUM_NAMES(bf::NavAvoidanceQuality, "None", "Low", "Medium", "Good", "High")
 namespace bf {
 
 namespace {
-NavigationWorld* worldOf() {
-    NavigationSystem* s = NavigationSystem::current();
+NavigationSystem* navigationOf(const Component& c) { return c.engine().system<NavigationSystem>(); }
+NavigationWorld* worldOf(const Component& c) {
+    NavigationSystem* s = navigationOf(c);
     return s ? &s->world() : nullptr;
 }
 }  // namespace
@@ -52,7 +53,7 @@ NavAgentParams NavMeshAgent::params() const {
 }
 
 void NavMeshAgent::onEnable() {
-    NavigationSystem* s = NavigationSystem::current();
+    NavigationSystem* s = navigationOf(*this);
     if (!s) {
         Log::once(this, "nav", LogLevel::Error, "NavMeshAgent: no navigation service");
         return;
@@ -64,26 +65,26 @@ void NavMeshAgent::onEnable() {
 }
 
 void NavMeshAgent::onDisable() {
-    if (NavigationWorld* w = worldOf(); w && w->isAgent(agentId)) w->removeAgent(agentId);
+    if (NavigationWorld* w = worldOf(*this); w && w->isAgent(agentId)) w->removeAgent(agentId);
     agentId = {};
 }
 
 void NavMeshAgent::onDestroy() {
     onDisable();
-    if (NavigationSystem* s = NavigationSystem::current()) s->removeAgent(this);
+    if (NavigationSystem* s = navigationOf(*this)) s->removeAgent(this);
 }
 
 void NavMeshAgent::applySettings() {
-    if (NavigationWorld* w = worldOf(); w && w->isAgent(agentId)) w->setAgentParams(agentId, params());
+    if (NavigationWorld* w = worldOf(*this); w && w->isAgent(agentId)) w->setAgentParams(agentId, params());
 }
 
 bool NavMeshAgent::usable() const {
-    NavigationWorld* w = worldOf();
+    NavigationWorld* w = worldOf(*this);
     return enabled() && gameObject()->activeInHierarchy() && w && w->isAgent(agentId) && w->agentOnNavMesh(agentId);
 }
 
-bool NavMeshAgent::SetDestination(const Vector3& point) {
-    NavigationWorld* w = worldOf();
+bool NavMeshAgent::setDestination(const Vector3& point) {
+    NavigationWorld* w = worldOf(*this);
     if (!w || !w->isAgent(agentId)) {
         Log::once(this, "dest", LogLevel::Warning,
                   "SetDestination can only be called on an active agent that has been placed on a NavMesh (" +
@@ -94,51 +95,51 @@ bool NavMeshAgent::SetDestination(const Vector3& point) {
 }
 
 Vector3 NavMeshAgent::destination() const {
-    NavigationWorld* w = worldOf();
+    NavigationWorld* w = worldOf(*this);
     return w && w->isAgent(agentId) ? w->agentDestination(agentId) : transform()->position();
 }
 
 float NavMeshAgent::remainingDistance() const {
-    NavigationWorld* w = worldOf();
+    NavigationWorld* w = worldOf(*this);
     return w && w->isAgent(agentId) ? w->agentRemainingDistance(agentId) : std::numeric_limits<float>::infinity();
 }
 
 bool NavMeshAgent::pathPending() const {
-    NavigationWorld* w = worldOf();
+    NavigationWorld* w = worldOf(*this);
     return w && w->isAgent(agentId) && w->agentPathPending(agentId);
 }
 
 bool NavMeshAgent::hasPath() const {
-    NavigationWorld* w = worldOf();
+    NavigationWorld* w = worldOf(*this);
     return w && w->isAgent(agentId) && w->agentHasPath(agentId);
 }
 
 Vector3 NavMeshAgent::velocity() const {
-    NavigationWorld* w = worldOf();
+    NavigationWorld* w = worldOf(*this);
     return w && w->isAgent(agentId) ? w->agentVelocity(agentId) : Vector3{};
 }
 
 Vector3 NavMeshAgent::desiredVelocity() const {
-    NavigationWorld* w = worldOf();
+    NavigationWorld* w = worldOf(*this);
     return w && w->isAgent(agentId) ? w->agentDesiredVelocity(agentId) : Vector3{};
 }
 
 bool NavMeshAgent::isOnNavMesh() const {
-    NavigationWorld* w = worldOf();
+    NavigationWorld* w = worldOf(*this);
     return w && w->isAgent(agentId) && w->agentOnNavMesh(agentId);
 }
 
 bool NavMeshAgent::isStopped() const {
-    NavigationWorld* w = worldOf();
+    NavigationWorld* w = worldOf(*this);
     return w && w->isAgent(agentId) && w->agentStopped(agentId);
 }
 
 void NavMeshAgent::setIsStopped(bool stopped) {
-    if (NavigationWorld* w = worldOf(); w && w->isAgent(agentId)) w->setAgentStopped(agentId, stopped);
+    if (NavigationWorld* w = worldOf(*this); w && w->isAgent(agentId)) w->setAgentStopped(agentId, stopped);
 }
 
-bool NavMeshAgent::Warp(const Vector3& point) {
-    NavigationWorld* w = worldOf();
+bool NavMeshAgent::warp(const Vector3& point) {
+    NavigationWorld* w = worldOf(*this);
     if (!w || !w->isAgent(agentId)) return false;
     bool ok = w->warpAgent(agentId, point);
     if (ok) {
@@ -148,8 +149,8 @@ bool NavMeshAgent::Warp(const Vector3& point) {
     return ok;
 }
 
-void NavMeshAgent::ResetPath() {
-    if (NavigationWorld* w = worldOf(); w && w->isAgent(agentId)) w->resetAgentPath(agentId);
+void NavMeshAgent::resetPath() {
+    if (NavigationWorld* w = worldOf(*this); w && w->isAgent(agentId)) w->resetAgentPath(agentId);
 }
 
 }  // namespace bf

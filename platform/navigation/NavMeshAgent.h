@@ -32,7 +32,7 @@ public:
     void onDestroy() override;
 
     /// Plans a path to a point; false when the agent or the point is off the mesh.
-    bool SetDestination(const Vector3& point);
+    bool setDestination(const Vector3& point);
     Vector3 destination() const;
     /// Remaining path length; infinite while unknown.
     float remainingDistance() const;
@@ -44,8 +44,8 @@ public:
     bool isStopped() const;
     void setIsStopped(bool stopped);
     /// Puts the agent (and its object) at a point of the mesh; false when the point is off it.
-    bool Warp(const Vector3& point);
-    void ResetPath();
+    bool warp(const Vector3& point);
+    void resetPath();
     /// Applies the settings to the live agent (after changing speed, stopping distance...).
     void applySettings();
     /// A usable agent: enabled, with an object active in the hierarchy, and on the mesh.

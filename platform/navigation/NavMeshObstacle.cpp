@@ -1,5 +1,6 @@
 #include "platform/navigation/NavMeshObstacle.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/navigation/NavigationSystem.h"
 
 namespace bf {
@@ -10,11 +11,11 @@ void NavMeshObstacle::reflect(TypeBuilder<NavMeshObstacle>& t) {
 BF_REGISTER_COMPONENT(NavMeshObstacle)
 
 void NavMeshObstacle::onEnable() {
-    if (NavigationSystem* n = NavigationSystem::current(); n && carving) n->obstaclesChanged();
+    if (NavigationSystem* n = engine().system<NavigationSystem>(); n && carving) n->obstaclesChanged();
 }
 
 void NavMeshObstacle::onDisable() {
-    if (NavigationSystem* n = NavigationSystem::current(); n && carving) n->obstaclesChanged();
+    if (NavigationSystem* n = engine().system<NavigationSystem>(); n && carving) n->obstaclesChanged();
 }
 
 }  // namespace bf

@@ -1,5 +1,6 @@
 #include "platform/navigation/NavMeshSurface.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/navigation/NavigationSystem.h"
 
 namespace bf {
@@ -11,12 +12,12 @@ void NavMeshSurface::reflect(TypeBuilder<NavMeshSurface>& t) {
         .field("maxSlope", &NavMeshSurface::maxSlope)
         .field("cellSize", &NavMeshSurface::cellSize)
         .field("buildOnLoad", &NavMeshSurface::buildOnLoad)
-        .op("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
+        .op("BuildNavMesh", &NavMeshSurface::buildNavMesh);
 }
 BF_REGISTER_COMPONENT(NavMeshSurface)
 
-void NavMeshSurface::BuildNavMesh() {
-    if (NavigationSystem* s = NavigationSystem::current()) s->build(this);
+void NavMeshSurface::buildNavMesh() {
+    if (NavigationSystem* s = engine().system<NavigationSystem>()) s->build(this);
 }
 
 }  // namespace bf

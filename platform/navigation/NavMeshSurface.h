@@ -16,7 +16,7 @@ public:
     bool buildOnLoad = true;
     static void reflect(TypeBuilder<NavMeshSurface>& t);
     /// Rebuilds the navigation mesh from the scene's colliders now.
-    void BuildNavMesh();
+    void buildNavMesh();
 };
 
 }  // namespace bf

@@ -14,8 +14,6 @@
 namespace bf {
 
 namespace {
-NavigationSystem* g_nav = nullptr;
-
 // The area a collider is marked with, or -2 when it is left out of the build.
 int areaOf(const Collider* c, const NavigationWorld& w) {
     for (const Transform* t = c->transform(); t; t = t->parent()) {
@@ -29,11 +27,8 @@ int areaOf(const Collider* c, const NavigationWorld& w) {
 }
 }  // namespace
 
-NavigationSystem::NavigationSystem() { g_nav = this; }
-NavigationSystem::~NavigationSystem() {
-    if (g_nav == this) g_nav = nullptr;
-}
-NavigationSystem* NavigationSystem::current() { return g_nav; }
+NavigationSystem::NavigationSystem() = default;
+NavigationSystem::~NavigationSystem() = default;
 
 bool NavigationSystem::build(const NavMeshSurface* surface) {
     Engine& e = Engine::get();

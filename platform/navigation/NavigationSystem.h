@@ -15,11 +15,11 @@ class NavMeshSurface;
 
 /// The scene's navigation: builds the mesh from the colliders outside the layer "NoNav" when a
 /// scene loads (and on request), advances the agents on game time and moves their objects.
+/// Platform components reach it as engine().system<NavigationSystem>(); game code through NavMesh.
 class NavigationSystem : public EngineSystem {
 public:
     NavigationSystem();
     ~NavigationSystem() override;
-    static NavigationSystem* current();
 
     int order() const override { return 10; }
     void sceneLoaded() override;

@@ -163,7 +163,7 @@ void ThirdPersonController::fixedUpdate() {
         jumpTime_ = clock_;
         lastGroundedTime_ = -1e9;
         float g = 9.81f;
-        if (PhysicsSystem* ps = PhysicsSystem::current()) g = std::max(0.0f, -ps->world().gravity().y);
+        if (PhysicsSystem* ps = engine().system<PhysicsSystem>()) g = std::max(0.0f, -ps->world().gravity().y);
         // The same take-off speed whatever the body was doing reaches the same height; the half
         // step term makes up for the stepped flight falling short of the smooth parabola.
         const float halfStep = 0.5f * g * dt;

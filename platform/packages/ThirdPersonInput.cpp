@@ -15,7 +15,7 @@ void ThirdPersonInput::reflect(TypeBuilder<ThirdPersonInput>& t) {
 BF_REGISTER_COMPONENT(ThirdPersonInput)
 
 void ThirdPersonInput::feed(ThirdPersonController& controller) {
-    InputSystem* in = InputSystem::current();
+    InputSystem* in = engine().system<InputSystem>();
     if (!in) return;
     Vector3 move(in->axisRaw(horizontalAxis), in->axisRaw(verticalAxis), 0.0f);
     controller.MoveInput = Vector3::clampMagnitude(move, 1.0f);

@@ -17,7 +17,7 @@ void TouchButton::onUiPointerDown(const UiPointerEvent&) {
     if (held_) return;
     held_ = true;
     pressFrame_ = Engine::get().frameCount();
-    if (InputSystem* in = InputSystem::current()) in->setTouchButton(buttonName, true);
+    if (InputSystem* in = engine().system<InputSystem>()) in->setTouchButton(buttonName, true);
     if (auto* g = gameObject()->getComponentInChildren<Graphic>()) {
         restColor_ = g->color;
         g->color = multiply(restColor_, pressedTint);
@@ -32,7 +32,7 @@ void TouchButton::onUiPointerCancel() { release(false); }
 void TouchButton::release(bool fromPointer) {
     if (!held_) return;
     held_ = false;
-    if (InputSystem* in = InputSystem::current()) {
+    if (InputSystem* in = engine().system<InputSystem>()) {
         in->setTouchButton(buttonName, false);
         // Down and up came in the same frame: the input service never saw it held.
         if (fromPointer && pressFrame_ == Engine::get().frameCount()) in->pressButton(buttonName);

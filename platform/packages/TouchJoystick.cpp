@@ -46,13 +46,13 @@ void TouchJoystick::awake() {
 }
 
 void TouchJoystick::update() {
-    if (InputSystem* in = InputSystem::current()) in->setTouchAxes(value_);
+    if (InputSystem* in = engine().system<InputSystem>()) in->setTouchAxes(value_);
 }
 
 void TouchJoystick::onDisable() {
     release();
     // Overwrites the value given this frame, so the axes read zero from the next frame on.
-    if (InputSystem* in = InputSystem::current()) in->setTouchAxes(Vector2::zero());
+    if (InputSystem* in = engine().system<InputSystem>()) in->setTouchAxes(Vector2::zero());
 }
 
 void TouchJoystick::onUiPointerDown(const UiPointerEvent& e) {

@@ -9,12 +9,12 @@
 
 namespace bf {
 
-inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline btTransform ToBt(const PhysicsPose& p) { return btTransform(ToBt(p.rotation), ToBt(p.position)); }
+inline btVector3 toBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+inline btQuaternion toBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline btTransform toBt(const PhysicsPose& p) { return btTransform(toBt(p.rotation), toBt(p.position)); }
 
-inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
-inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.x(), q.y(), q.z(), q.w()); }
-inline PhysicsPose FromBt(const btTransform& t) { return PhysicsPose{FromBt(t.getOrigin()), FromBt(t.getRotation())}; }
+inline Vector3 fromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
+inline Quaternion fromBt(const btQuaternion& q) { return Quaternion(q.x(), q.y(), q.z(), q.w()); }
+inline PhysicsPose fromBt(const btTransform& t) { return PhysicsPose{fromBt(t.getOrigin()), fromBt(t.getRotation())}; }
 
 }  // namespace bf

@@ -8,37 +8,38 @@
 namespace bf {
 
 namespace {
-PhysicsWorld* worldOf() {
-    PhysicsSystem* s = PhysicsSystem::current();
+PhysicsSystem* physicsOf(const Component& c) { return c.engine().system<PhysicsSystem>(); }
+PhysicsWorld* worldOf(const Component& c) {
+    PhysicsSystem* s = physicsOf(c);
     return s ? &s->world() : nullptr;
 }
 }  // namespace
 
 void Collider::awake() {
-    if (PhysicsSystem* s = PhysicsSystem::current()) s->addCollider(this);
+    if (PhysicsSystem* s = physicsOf(*this)) s->addCollider(this);
     else Log::once(this, "physics", LogLevel::Error, "Collider: no physics service");
 }
 
 void Collider::onEnable() {
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(collider_)) {
-        if (auto* s = PhysicsSystem::current()) s->sync();
+    if (PhysicsWorld* w = worldOf(*this); w && w->isValid(collider_)) {
+        if (auto* s = physicsOf(*this)) s->sync();
         w->setColliderEnabled(collider_, true);
     }
 }
 
 void Collider::onDisable() {
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(collider_)) w->setColliderEnabled(collider_, false);
+    if (PhysicsWorld* w = worldOf(*this); w && w->isValid(collider_)) w->setColliderEnabled(collider_, false);
 }
 
 void Collider::onDestroy() {
-    if (PhysicsSystem* s = PhysicsSystem::current()) s->removeCollider(this);
+    if (PhysicsSystem* s = physicsOf(*this)) s->removeCollider(this);
     collider_ = {};
 }
 
 void Collider::onSettingsLoaded() { refreshShape(); }
 
 void Collider::refreshShape() {
-    PhysicsWorld* w = worldOf();
+    PhysicsWorld* w = worldOf(*this);
     if (!w || !w->isValid(collider_)) return;
     ColliderDesc d;
     describe(d);
@@ -58,20 +59,20 @@ void Collider::refreshShape() {
 
 void Collider::setTrigger(bool t) {
     isTrigger = t;
-    if (PhysicsWorld* w = worldOf(); w && w->isValid(collider_)) w->setColliderTrigger(collider_, t);
+    if (PhysicsWorld* w = worldOf(*this); w && w->isValid(collider_)) w->setColliderTrigger(collider_, t);
 }
 
 Bounds Collider::bounds() const {
-    PhysicsWorld* w = worldOf();
+    PhysicsWorld* w = worldOf(*this);
     if (!w || !w->isValid(collider_)) return {};
-    if (auto* s = PhysicsSystem::current()) s->sync();
+    if (auto* s = physicsOf(*this)) s->sync();
     return w->bounds(collider_);
 }
 
 Vector3 Collider::closestPoint(const Vector3& p) const {
-    PhysicsWorld* w = worldOf();
+    PhysicsWorld* w = worldOf(*this);
     if (!w || !w->isValid(collider_)) return p;
-    if (auto* s = PhysicsSystem::current()) s->sync();
+    if (auto* s = physicsOf(*this)) s->sync();
     return w->closestPoint(collider_, p);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/physics/Physics.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -9,7 +10,8 @@ namespace bf {
 
 namespace {
 PhysicsSystem* ready() {
-    PhysicsSystem* s = PhysicsSystem::current();
+    Engine* e = Engine::current();
+    PhysicsSystem* s = e ? e->system<PhysicsSystem>() : nullptr;
     if (s) s->sync();
     return s;
 }

@@ -11,8 +11,6 @@
 namespace bf {
 
 namespace {
-PhysicsSystem* g_physics = nullptr;
-
 PhysicsPose worldPose(const Transform* t) { return {t->position(), t->rotation()}; }
 
 }  // namespace
@@ -49,11 +47,8 @@ void PhysicsSystem::Roster<T>::remove(const T* t) {
     dead = 0;
 }
 
-PhysicsSystem::PhysicsSystem() { g_physics = this; }
-PhysicsSystem::~PhysicsSystem() {
-    if (g_physics == this) g_physics = nullptr;
-}
-PhysicsSystem* PhysicsSystem::current() { return g_physics; }
+PhysicsSystem::PhysicsSystem() = default;
+PhysicsSystem::~PhysicsSystem() = default;
 
 Collider* PhysicsSystem::colliderOf(uint64_t userData) {
     return dynamic_cast<Collider*>(Object::resolve(ObjectId::fromPacked(userData)));

@@ -15,13 +15,12 @@ class GameObject;
 class Rigidbody;
 
 /// Runs the physics world inside the engine's fixed steps: pushes moved transforms in, steps,
-/// writes bodies' poses back, and delivers contact and trigger moments to behaviours.
+/// writes bodies' poses back, and delivers contact and trigger moments to behaviours. Platform
+/// components reach it as engine().system<PhysicsSystem>(); game code through Physics.
 class PhysicsSystem : public EngineSystem {
 public:
     PhysicsSystem();
     ~PhysicsSystem() override;
-    /// The live physics system, or nullptr.
-    static PhysicsSystem* current();
 
     int order() const override { return 0; }
     void physicsStep(float dt) override;

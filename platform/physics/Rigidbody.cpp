@@ -21,14 +21,15 @@ const ConstraintName kConstraintNames[] = {
     {"FreezePosition", BodyConstraints::FreezePosition},   {"FreezeRotation", BodyConstraints::FreezeRotation},
     {"FreezeAll", BodyConstraints::FreezeAll},
 };
-PhysicsWorld* worldOf() {
-    PhysicsSystem* s = PhysicsSystem::current();
+PhysicsSystem* physicsOf(const Component& c) { return c.engine().system<PhysicsSystem>(); }
+PhysicsWorld* worldOf(const Component& c) {
+    PhysicsSystem* s = physicsOf(c);
     return s ? &s->world() : nullptr;
 }
 }  // namespace
 
 PhysicsWorld* Rigidbody::live() const {
-    PhysicsWorld* w = worldOf();
+    PhysicsWorld* w = worldOf(*this);
     return w && w->isValid(body_) ? w : nullptr;
 }
 
@@ -65,7 +66,7 @@ void Rigidbody::onSettingsLoaded() {
 }
 
 void Rigidbody::awake() {
-    PhysicsSystem* sys = PhysicsSystem::current();
+    PhysicsSystem* sys = physicsOf(*this);
     if (!sys) {
         Log::once(this, "physics", LogLevel::Error, "Rigidbody: no physics service");
         return;
@@ -97,7 +98,7 @@ void Rigidbody::onEnable() {
 }
 
 void Rigidbody::onDestroy() {
-    if (PhysicsSystem* s = PhysicsSystem::current()) s->removeBody(this);
+    if (PhysicsSystem* s = physicsOf(*this)) s->removeBody(this);
     body_ = {};
 }
 
@@ -123,7 +124,7 @@ void Rigidbody::addTorque(const Vector3& t, ForceMode mode) {
 }
 void Rigidbody::movePosition(const Vector3& p) {
     if (PhysicsWorld* w = live()) {
-        if (auto* s = PhysicsSystem::current()) s->sync();
+        if (auto* s = physicsOf(*this)) s->sync();
         w->movePosition(body_, p);
         if (!isKinematic) {
             transform()->setPosition(p);
@@ -135,7 +136,7 @@ void Rigidbody::movePosition(const Vector3& p) {
 }
 void Rigidbody::moveRotation(const Quaternion& q) {
     if (PhysicsWorld* w = live()) {
-        if (auto* s = PhysicsSystem::current()) s->sync();
+        if (auto* s = physicsOf(*this)) s->sync();
         w->moveRotation(body_, q);
         if (!isKinematic) {
             transform()->setRotation(q);

@@ -62,13 +62,9 @@ struct CameraRegistry {
 };
 }  // namespace
 
-void Camera::awake() {
-    if (Engine* e = Engine::current()) e->registry<CameraRegistry>().add(this);
-}
+void Camera::awake() { engine().registry<CameraRegistry>().add(this); }
 
-void Camera::onDestroy() {
-    if (Engine* e = Engine::current()) e->registry<CameraRegistry>().remove(this);
-}
+void Camera::onDestroy() { engine().registry<CameraRegistry>().remove(this); }
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;

@@ -1,6 +1,7 @@
 #include "platform/render/CharacterRenderer.h"
 
 #include "platform/animation/Animator.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/CharacterModel.h"
 #include "platform/render/RenderSystem.h"
 
@@ -21,7 +22,7 @@ BF_REGISTER_COMPONENT(CharacterRenderer)
 CharacterModel& CharacterRenderer::model() {
     if (!model_) {
         static MeshLibrary fallback;
-        RenderSystem* rs = RenderSystem::current();
+        RenderSystem* rs = engine().system<RenderSystem>();
         model_ = std::make_unique<CharacterModel>(rs ? rs->meshes() : fallback, skin, number);
         builtSkin_ = skin;
         builtNumber_ = number;

@@ -1,7 +1,5 @@
 #include "platform/render/Light.h"
 
-#include "platform/engine/Engine.h"
-
 BF_ENUM_NAMES(bf::AmbientMode, "Skybox", "Trilight", "Flat")
 
 namespace bf {
@@ -23,16 +21,11 @@ void RenderSettings::reflect(TypeBuilder<RenderSettings>& t) {
         .field("fogStart", &RenderSettings::fogStart)
         .field("fogEnd", &RenderSettings::fogEnd)
         .field("shadowGroundY", &RenderSettings::shadowGroundY)
-        .op("DynamicGIUpdateEnvironment", &RenderSettings::DynamicGIUpdateEnvironment);
+        .op("DynamicGIUpdateEnvironment", &RenderSettings::dynamicGIUpdateEnvironment);
 }
 BF_REGISTER_COMPONENT(RenderSettings)
 
-RenderSettings* RenderSettings::current() {
-    Engine* e = Engine::current();
-    return e ? e->findObjectOfType<RenderSettings>(true) : nullptr;
-}
-
-void RenderSettings::DynamicGIUpdateEnvironment() {
+void RenderSettings::dynamicGIUpdateEnvironment() {
     ++environmentUpdates;
     if (ambientMode == AmbientMode::Skybox) {
         // The ambient light taken from the sky gradient.

@@ -16,7 +16,7 @@ public:
 /// Where the scene's ambient light comes from.
 enum class AmbientMode { Skybox, Trilight, Flat };
 
-/// The scene's ambient light, sky and fog (one per scene).
+/// The scene's ambient light, sky and fog (one per scene; Lighting::Settings() finds it).
 class RenderSettings : public Behaviour {
     BF_COMPONENT(RenderSettings)
 public:
@@ -36,10 +36,8 @@ public:
     float shadowGroundY = 0.0f;
 
     static void reflect(TypeBuilder<RenderSettings>& t);
-    /// The live scene's settings, or nullptr.
-    static RenderSettings* current();
     /// Recomputes the ambient light from the sky (after a change of the sky or the source).
-    void DynamicGIUpdateEnvironment();
+    void dynamicGIUpdateEnvironment();
     /// Number of recomputations asked for (for tests and the dump).
     int environmentUpdates = 0;
 };

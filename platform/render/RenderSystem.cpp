@@ -17,6 +17,7 @@
 #include "platform/render/CharacterModel.h"
 #include "platform/render/CharacterRenderer.h"
 #include "platform/render/Light.h"
+#include "platform/render/Lighting.h"
 #include "platform/render/Matrix4x4.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/UiSystem.h"
@@ -24,8 +25,6 @@
 namespace bf {
 
 namespace {
-RenderSystem* g_render = nullptr;
-
 CharacterPose poseFromName(const std::string& n) {
     if (n == "Run") return CharacterPose::Run;
     if (n == "Jump") return CharacterPose::Jump;
@@ -58,27 +57,17 @@ bool parseHex(const std::string& s, Color& out) {
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device, const std::string& assetsDir)
     : device_(std::move(device)) {
-    g_render = this;
     if (!device_) device_ = RenderDevice::create(RenderBackend::Null);
     addMaterial(std::make_shared<Material>("Default", Color::white()));
     loadMaterials(assetsDir + "/materials.json");
-    AssetResolver<Material>::resolve = [](const std::string& n) -> std::shared_ptr<Material> {
-        return g_render ? g_render->material(n) : nullptr;
-    };
-    AssetResolver<MeshData>::resolve = [](const std::string& n) -> std::shared_ptr<MeshData> {
-        return g_render ? g_render->meshes_.get(n) : nullptr;
-    };
+    AssetResolver<Material>::resolve = [this](const std::string& n) { return material(n); };
+    AssetResolver<MeshData>::resolve = [this](const std::string& n) { return meshes_.get(n); };
 }
 
 RenderSystem::~RenderSystem() {
-    if (g_render == this) {
-        g_render = nullptr;
-        AssetResolver<Material>::resolve = nullptr;
-        AssetResolver<MeshData>::resolve = nullptr;
-    }
+    AssetResolver<Material>::resolve = nullptr;
+    AssetResolver<MeshData>::resolve = nullptr;
 }
-
-RenderSystem* RenderSystem::current() { return g_render; }
 
 void RenderSystem::addMaterial(std::shared_ptr<Material> m) { materials_[m->name()] = std::move(m); }
 
@@ -173,8 +162,7 @@ void RenderSystem::loadMaterials(const std::string& path) {
 namespace {
 // Bodies move in physics steps; one that asks for interpolation is drawn between its last two
 // steps, and everything below it with it.
-Matrix4x4 drawOffset(const GameObject* go, float alpha) {
-    PhysicsSystem* ps = PhysicsSystem::current();
+Matrix4x4 drawOffset(PhysicsSystem* ps, const GameObject* go, float alpha) {
     if (!ps) return Matrix4x4::identity();
     const Rigidbody* rb = go->getComponentInParent<Rigidbody>();
     if (!rb || rb->isKinematic || rb->interpolation != RigidbodyInterpolation::Interpolate) return Matrix4x4::identity();
@@ -190,6 +178,7 @@ Matrix4x4 drawOffset(const GameObject* go, float alpha) {
 void RenderSystem::buildScene(RenderScene& s) {
     Engine& e = Engine::get();
     const float alpha = e.fixedStepAlpha();
+    PhysicsSystem* physics = e.system<PhysicsSystem>();
     s.clearItems();
     s.time = static_cast<float>(e.time());
     if (Camera* cam = Camera::main()) {
@@ -204,7 +193,7 @@ void RenderSystem::buildScene(RenderScene& s) {
         s.camera.clear = cam->clearFlags == CameraClearFlags::SolidColor ? CameraClear::SolidColor : CameraClear::Sky;
         s.camera.backgroundColor = cam->backgroundColor;
     }
-    if (RenderSettings* rs = RenderSettings::current()) {
+    if (RenderSettings* rs = Lighting::Settings()) {
         s.ambient.sky = rs->ambientSkyColor;
         s.ambient.equator = rs->ambientMode == AmbientMode::Flat ? rs->ambientSkyColor : rs->ambientEquatorColor;
         s.ambient.ground = rs->ambientMode == AmbientMode::Flat ? rs->ambientSkyColor : rs->ambientGroundColor;
@@ -232,7 +221,7 @@ void RenderSystem::buildScene(RenderScene& s) {
         Transform* t = r->transform();
         RenderItem item;
         item.mesh = r->mesh.asset;
-        item.world = drawOffset(r->gameObject(), alpha) * Matrix4x4::trs(t->position(), t->rotation(), t->lossyScale());
+        item.world = drawOffset(physics, r->gameObject(), alpha) * Matrix4x4::trs(t->position(), t->rotation(), t->lossyScale());
         item.material = r->sharedMaterial();
         s.items.push_back(item);
         if (r->castShadows) s.blobShadows.push_back({t->position(), r->shadowRadius, 0.4f});
@@ -250,7 +239,7 @@ void RenderSystem::buildScene(RenderScene& s) {
             // A clip player (a course runner) poses the character by its strongest clip.
             pose = poseFromName(clips->currentPose(&phase));
         }
-        Matrix4x4 root = drawOffset(c->gameObject(), alpha) *
+        Matrix4x4 root = drawOffset(physics, c->gameObject(), alpha) *
                          Matrix4x4::trs(t->position() - Vector3(0, c->footOffset, 0), t->rotation(), Vector3::one() * c->size);
         c->model().appendItems(root, pose, phase, s.items, c->castShadows);
     }

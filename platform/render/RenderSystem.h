@@ -19,7 +19,6 @@ public:
     /// assetsDir holds materials.json (named materials); a null device draws nothing.
     RenderSystem(std::unique_ptr<RenderDevice> device, const std::string& assetsDir);
     ~RenderSystem() override;
-    static RenderSystem* current();
 
     int order() const override { return 100; }
     void beforeDraw() override;

@@ -18,11 +18,6 @@ SdkSystem::SdkSystem(uint64_t seed, AdSettings settings)
 
 SdkSystem::~SdkSystem() = default;
 
-SdkSystem* SdkSystem::current() {
-    Engine* e = Engine::current();
-    return e ? e->system<SdkSystem>() : nullptr;
-}
-
 void SdkSystem::frameStart() {
     const Engine* e = Engine::current();
     update(e ? e->realTime() : 0.0);

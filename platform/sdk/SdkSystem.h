@@ -21,8 +21,8 @@ namespace bf {
 /// The SDK service: owns the stand-ins of the ad, analytics, consent and attribution SDKs,
 /// delivers their due results in frame step 1 (after input and UI presses) by real run time,
 /// adds their records to the state dump, and in the window draws what they put on screen and
-/// takes the pointer while a full-screen ad or dialog is up. Game code reaches it through
-/// Engine::get().system<SdkSystem>().
+/// takes the pointer while a full-screen ad or dialog is up. Game code reaches the stand-ins
+/// through Sdks; platform code as engine.system<SdkSystem>().
 class SdkSystem : public EngineSystem, public SdkStandIns {
 public:
     /// seed: the run's seed (each stand-in draws from its own generator seeded from it).
@@ -30,9 +30,6 @@ public:
     ~SdkSystem() override;
     SdkSystem(const SdkSystem&) = delete;
     SdkSystem& operator=(const SdkSystem&) = delete;
-
-    /// The live engine's SDK service, or nullptr.
-    static SdkSystem* current();
 
     /// After input (-100) and UI presses (-50), before everything else.
     int order() const override { return -40; }

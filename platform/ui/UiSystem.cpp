@@ -26,7 +26,11 @@
 namespace bf {
 
 namespace {
-UiSystem* g_ui = nullptr;
+// The live engine's input service, or nullptr (also once its teardown has begun).
+InputSystem* inputService() {
+    Engine* e = Engine::current();
+    return e ? e->system<InputSystem>() : nullptr;
+}
 
 nlohmann::json colorJson(const Color& c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); }
 
@@ -40,17 +44,13 @@ bool catchesPointers(const Component* c) {
 }  // namespace
 
 UiSystem::UiSystem() {
-    g_ui = this;
     SpriteLibrary::install();
-    if (InputSystem* in = InputSystem::current()) connectInput(in);
+    if (InputSystem* in = inputService()) connectInput(in);
 }
 
 UiSystem::~UiSystem() {
-    if (input_ && InputSystem::current() == input_) input_->setUiHandler(nullptr);
-    if (g_ui == this) g_ui = nullptr;
+    if (input_ && inputService() == input_) input_->setUiHandler(nullptr);
 }
-
-UiSystem* UiSystem::current() { return g_ui; }
 
 void UiSystem::setScreenSize(int width, int height) { UiScreen::setSize(width, height); }
 
@@ -62,7 +62,7 @@ void UiSystem::setCamera(const std::array<float, 16>& vp, const Vector3& positio
 void UiSystem::clearCamera() { UiScreen::clearCamera(); }
 
 void UiSystem::connectInput(InputSystem* input) {
-    if (input_ && input_ != input && InputSystem::current() == input_) input_->setUiHandler(nullptr);
+    if (input_ && input_ != input && inputService() == input_) input_->setUiHandler(nullptr);
     input_ = input;
     if (input_)
         input_->setUiHandler([this](const InputScript::Event& e, std::string& why) { return handleScriptEvent(e, why); });

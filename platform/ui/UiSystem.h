@@ -50,8 +50,6 @@ public:
     UiSystem();
     /// Gives the input script's UI entries back.
     ~UiSystem() override;
-    /// The live UI service, or nullptr.
-    static UiSystem* current();
 
     /// After the input service, so script presses and pointers come in frame step 1.
     int order() const override { return -50; }

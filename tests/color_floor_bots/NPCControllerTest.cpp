@@ -62,7 +62,7 @@ protected:
         kill->setLayer(engine->nameToLayer("NoNav"));
         kill->transform()->setPosition({0, -3, 0});
         kill->addComponent<BoxCollider>()->setSize({40, 1, 40});
-        engine->createObject("Surface")->addComponent<NavMeshSurface>()->BuildNavMesh();
+        engine->createObject("Surface")->addComponent<NavMeshSurface>()->buildNavMesh();
     }
     GameObject* tile(int x, int z) { return tiles.at({x, z}).get(); }
 

@@ -33,7 +33,7 @@ void Recorder::Ping() {
 void Recorder::awake() {
     note("awake");
     if (destroySelfOnAwake) {
-        Invoke("Ping", 0.0f);
+        invoke("Ping", 0.0f);
         Engine::get().destroy(gameObject());
     }
 }

@@ -24,7 +24,7 @@ public:
     }
     void Repeat() {
         ++repeats;
-        if (repeats == 3) CancelInvoke("Repeat");  // a repeating call cancels itself
+        if (repeats == 3) cancelInvoke("Repeat");  // a repeating call cancels itself
     }
 
     Routine Waits() {
@@ -56,6 +56,17 @@ public:
             co_await WaitForNextFrame{};
         }
     }
+    Routine TwoFrames() {
+        trace.push_back("two-begin");
+        co_await WaitForNextFrame{};
+        co_await WaitForNextFrame{};
+        trace.push_back("two-end@" + std::to_string(Engine::get().frameCount()));
+    }
+    Routine AwaitsInner(std::string name) {
+        trace.push_back(name + "-begin");
+        co_await WaitForCoroutine(inner);
+        trace.push_back(name + "-after@" + std::to_string(Engine::get().frameCount()));
+    }
     Routine StopsOwnObject() {
         trace.push_back("before");
         gameObject()->setActive(false);  // stops this very sequence
@@ -80,25 +91,25 @@ protected:
 };
 
 TEST_F(Timing, ZeroDelayRunsNextFrameAndCallsStack) {
-    seq->Invoke("Call", 0.0f);
-    seq->Invoke("Call", 0.0f);
-    EXPECT_TRUE(seq->IsInvoking("Call"));
+    seq->invoke("Call", 0.0f);
+    seq->invoke("Call", 0.0f);
+    EXPECT_TRUE(seq->isInvoking("Call"));
     EXPECT_EQ(seq->calls, 0);
     frames(1);
     EXPECT_EQ(seq->calls, 2);
-    EXPECT_FALSE(seq->IsInvoking("Call"));
+    EXPECT_FALSE(seq->isInvoking("Call"));
 }
 
 TEST_F(Timing, CancelDropsEveryPendingCallOfThatName) {
-    seq->Invoke("Call", 0.1f);
-    seq->Invoke("Call", 0.2f);
-    seq->CancelInvoke("Call");
+    seq->invoke("Call", 0.1f);
+    seq->invoke("Call", 0.2f);
+    seq->cancelInvoke("Call");
     frames(30);
     EXPECT_EQ(seq->calls, 0);
 }
 
 TEST_F(Timing, ScheduledCallsStandStillAtTimeScaleZeroAndKeepRunningWhileDisabled) {
-    seq->Invoke("Call", 0.5f);
+    seq->invoke("Call", 0.5f);
     seq->setEnabled(false);
     engine->setTimeScale(0.0f);
     frames(120);
@@ -109,32 +120,32 @@ TEST_F(Timing, ScheduledCallsStandStillAtTimeScaleZeroAndKeepRunningWhileDisable
 }
 
 TEST_F(Timing, ScheduledCallsEndWithTheirComponent) {
-    seq->Invoke("Call", 0.1f);
+    seq->invoke("Call", 0.1f);
     engine->destroy(seq->gameObject());
     frames(30);  // nothing left to call; must not crash
     EXPECT_EQ(engine->scheduler().pending(), 0u);
 }
 
 TEST_F(Timing, RepeatingCallRunsAfterItsFirstDelayThenEveryPeriodAndMayCancelItself) {
-    seq->InvokeRepeating("Repeat", 0.0f, 0.1f);
+    seq->invokeRepeating("Repeat", 0.0f, 0.1f);
     frames(1);
     EXPECT_EQ(seq->repeats, 1);
     frames(60);
     EXPECT_EQ(seq->repeats, 3);
-    EXPECT_FALSE(seq->IsInvoking("Repeat"));
+    EXPECT_FALSE(seq->isInvoking("Repeat"));
 }
 
 TEST_F(Timing, CallsDueInTheSameFrameRunInDueThenSchedulingOrder) {
-    seq->Invoke("Call", 0.010f);
+    seq->invoke("Call", 0.010f);
     auto* other = engine->createObject("Other")->addComponent<Sequencer>();
-    other->Invoke("Call", 0.005f);
+    other->invoke("Call", 0.005f);
     frames(1);
     EXPECT_EQ(other->calls, 1);
     EXPECT_EQ(seq->calls, 1);
 }
 
 TEST_F(Timing, EveryKindOfWaitResumesWhenItShould) {
-    seq->StartCoroutine(seq->Waits());
+    seq->startCoroutine(seq->Waits());
     EXPECT_EQ(seq->trace, (std::vector<std::string>{"begin"})) << "runs at once up to its first wait";
     frames(1);
     EXPECT_TRUE(has("frame@1"));
@@ -157,27 +168,42 @@ TEST_F(Timing, EveryKindOfWaitResumesWhenItShould) {
 }
 
 TEST_F(Timing, StoppingTheParentStopsTheNestedSequenceToo) {
-    CoroutineHandle h = seq->StartCoroutine(seq->Parent());
+    CoroutineHandle h = seq->startCoroutine(seq->Parent());
     EXPECT_EQ(seq->trace, (std::vector<std::string>{"parent-begin", "child-begin"}));
     frames(10);
-    seq->StopCoroutine(h);
+    seq->stopCoroutine(h);
     frames(120);
     EXPECT_FALSE(has("child-end"));
     EXPECT_FALSE(has("parent-after-child"));
-    seq->StopCoroutine(h);  // stopping a finished one is harmless
+    seq->stopCoroutine(h);  // stopping a finished one is harmless
     EXPECT_EQ(engine->coroutines().count(), 0u);
 }
 
 TEST_F(Timing, ANestedSequenceFinishesBeforeItsParentGoesOn) {
-    seq->StartCoroutine(seq->Parent());
+    seq->startCoroutine(seq->Parent());
     frames(61);
     EXPECT_EQ(seq->trace,
               (std::vector<std::string>{"parent-begin", "child-begin", "child-end", "parent-after-child"}));
 }
 
+TEST_F(Timing, WaitingForAnotherSequenceGoesOnWhenItEndsOrAtOnceWhenItHasEnded) {
+    seq->inner = seq->startCoroutine(seq->TwoFrames());
+    seq->startCoroutine(seq->AwaitsInner("running"));
+    frames(1);
+    EXPECT_EQ(seq->trace, (std::vector<std::string>{"two-begin", "running-begin"})) << "a running sequence is waited for";
+    frames(1);
+    EXPECT_EQ(seq->trace, (std::vector<std::string>{"two-begin", "running-begin", "two-end@2", "running-after@2"}))
+        << "the waiter goes on in the frame the awaited sequence ends";
+
+    // The handle is stale now: waiting for it does not wait at all.
+    seq->startCoroutine(seq->AwaitsInner("ended"));
+    EXPECT_EQ(seq->trace.back(), "ended-after@2") << "runs on past the wait before StartCoroutine returns";
+    EXPECT_EQ(engine->coroutines().count(), 0u);
+}
+
 TEST_F(Timing, SequencesStopOnDeactivationButNotOnDisabling) {
-    seq->StartCoroutine(seq->Forever("a"));
-    seq->StartCoroutine(seq->Forever("b"));  // side by side
+    seq->startCoroutine(seq->Forever("a"));
+    seq->startCoroutine(seq->Forever("b"));  // side by side
     frames(2);
     seq->setEnabled(false);
     size_t before = seq->trace.size();
@@ -191,7 +217,7 @@ TEST_F(Timing, SequencesStopOnDeactivationButNotOnDisabling) {
 }
 
 TEST_F(Timing, ASequenceThatDeactivatesItsOwnObjectRunsOnToItsNextWaitAndIsGone) {
-    seq->StartCoroutine(seq->StopsOwnObject());
+    seq->startCoroutine(seq->StopsOwnObject());
     frames(3);
     EXPECT_EQ(seq->trace, (std::vector<std::string>{"before", "runs-on-to-next-wait"}));
     EXPECT_EQ(engine->coroutines().count(), 0u);

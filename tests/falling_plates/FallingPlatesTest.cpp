@@ -357,7 +357,7 @@ TEST_F(FallingPlatesFixture, TheLastBotOutSwitchesTheCameraAndShowsTheWinPanelTh
     EXPECT_FALSE(handler->IsFallingBlocks);
     EXPECT_FALSE(m->winPanel.get()->activeSelf());
     // A fall of the player now fails nothing: the contact handler's flag is clear.
-    EXPECT_TRUE(m->IsInvoking("ShowWinPanel"));
+    EXPECT_TRUE(m->isInvoking("ShowWinPanel"));
     seconds(2.9);
     EXPECT_FALSE(m->winPanel.get()->activeSelf());
     seconds(0.2);
@@ -386,7 +386,7 @@ TEST_F(FallingPlatesFixture, TheWinNeedsPlayToBeOn) {
         }
         m->DecreaseNpcCount();
         EXPECT_EQ(m->spawnedNpcCount, 0);
-        EXPECT_FALSE(m->IsInvoking("ShowWinPanel"));
+        EXPECT_FALSE(m->isInvoking("ShowWinPanel"));
         seconds(4.0);
         EXPECT_FALSE(m->winPanel.get()->activeSelf());
         EXPECT_EQ(m->failPanel.get()->activeSelf(), afterFail);

@@ -62,7 +62,13 @@ TEST(FallingPlatesRound, TheAutopilotOutlastsEveryBotWinsAndGoesBackToTheHub) {
         EXPECT_FALSE(r.active("PlayerCamera"));
         EXPECT_EQ(r.text("Canvas/GameplayPanel/AliveCard/AliveText"), "Alive: 1/8");
         const long long coins = r.storedInt("Coins");
-        EXPECT_EQ(coins, whole.storedInt("Coins"));
+        // The same run stopped on arrival in the hub (the tour goes on into the next game after
+        // that): nothing more was won between the panel and the hub, and the hub shows it.
+        HarnessRun back = bf::testing::runFresh(dir, "hub", args + " --frames " + std::to_string(hub + 1));
+        ASSERT_EQ(back.status, 0) << back.output;
+        EXPECT_EQ(back.dump["scene"]["index"], 1);
+        EXPECT_EQ(back.storedInt("Coins"), coins);
+        EXPECT_EQ(back.text("Canvas/CoinBar/CoinText"), std::to_string(coins));
         EXPECT_EQ(r.text("Canvas/CoinBar/CoinText"), "Coins: " + std::to_string(coins));
         EXPECT_EQ(r.text("Canvas/WinPanel/Card/TotalCoins"), "Total Coins: " + std::to_string(coins));
         EXPECT_EQ(r.text("Canvas/WinPanel/Card/CollectedCoins"), "Collected Coins: " + std::to_string(coins));

@@ -12,17 +12,21 @@
 #include "menus/DotsAnimator.h"
 #include "menus/FakeConnectingScreen.h"
 #include "menus/GameManagerLobby.h"
+#include "menus/HubIntro.h"
 #include "menus/LoadSceneOnTrigger.h"
 #include "menus/LoadingPanel.h"
 #include "menus/MainMenuManager.h"
 #include "menus/NPCInfo.h"
 #include "menus/NPCLobby.h"
+#include "menus/PortalGate.h"
+#include "platform/animation/Animation.h"
 #include "platform/animation/Animator.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/packages/ThirdPersonInput.h"
 #include "platform/navigation/NavMeshModifier.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavigationSystem.h"
@@ -30,8 +34,10 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "scene_utils/CamAnioff.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/WorldLabel.h"
@@ -103,7 +109,7 @@ protected:
         g->addComponent<BoxCollider>()->setSize(size);
         return g;
     }
-    void buildMesh() { engine->createObject("Navigation")->addComponent<NavMeshSurface>()->BuildNavMesh(); }
+    void buildMesh() { engine->createObject("Navigation")->addComponent<NavMeshSurface>()->buildNavMesh(); }
     bool logged(const std::string& line) const { return Log::contains(line); }
     int loggedCount(const std::string& line) const {
         int n = 0;
@@ -578,7 +584,7 @@ TEST_F(Menus, AHubBotRetargetsWhenItArrivesAndAfterTheIntervalWhenItCannot) {
     // A target too far for the interval: the bot re-targets after 5 seconds.
     b->wanderInterval = 5.0f;
     b->wanderRange = 10.0f;
-    a->SetDestination({14, 0, 14});
+    a->setDestination({14, 0, 14});
     b->timer = 0.0f;
     frames(60 * 4);
     EXPECT_NEAR(b->timer, 4.0f, 0.05f) << "still on its way, no new target yet";
@@ -596,7 +602,7 @@ TEST_F(Menus, AHubBotJumpsOnceAsItStepsOntoAJumpArea) {
     b->wanderRange = 0.0f;
     b->wanderInterval = 100.0f;
     frames(2);
-    b->agent.get()->SetDestination({12, 0, 0});
+    b->agent.get()->setDestination({12, 0, 0});
     float highest = 0.0f;
     int jumps = 0;
     bool wasGrounded = true;
@@ -670,6 +676,83 @@ TEST_F(Menus, ABotLabelWithoutCameraOrNumberLabelSaysSo) {
     frames(1);
     EXPECT_TRUE(logged("Main Camera not found!"));
     EXPECT_TRUE(logged("Player number text is not assigned on Info"));
+}
+
+TEST_F(Menus, APortalGateStandsOnlyWhileItsGameIsMissingFromTheBuild) {
+    // The table of this fixture holds build indices 0 to 6.
+    struct Case {
+        int index;
+        bool standing;
+    } cases[] = {{3, false}, {6, false}, {7, true}, {-1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        engine->loadEmptyScene("Hub", 1);
+        GameObject* gate = engine->createObject("Gate");
+        gate->setActive(false);
+        engine->createObject("Panel", gate->transform())->addComponent<BoxCollider>();
+        gate->addComponent<PortalGate>()->sceneIndex = c.index;
+        gate->setActive(true);
+        frames(1);
+        EXPECT_EQ(gate->activeSelf(), c.standing);
+        EXPECT_EQ(engine->findByPath("Gate/Panel", false) != nullptr, c.standing) << "its solid goes with it";
+    }
+}
+
+// The hub's opening: the intro camera's object with the controls' re-enabler and the intro guard.
+struct IntroRig {
+    ThirdPersonInput* input;
+    Canvas* controls;
+    Animation* sweep;
+    GameObject* camera;
+};
+
+IntroRig introRig(Engine& engine, bool everyArrival) {
+    IntroRig r{};
+    r.input = engine.createObject("Player")->addComponent<ThirdPersonInput>();
+    r.controls = engine.createObject("Controls")->addComponent<Canvas>();
+    r.controls->setEnabled(false);
+    GameObject* rig = engine.createObject("Intro");
+    rig->setActive(false);
+    r.sweep = rig->addComponent<Animation>();
+    r.sweep->addClip(AnimationClip::create("Sweep", 3.0f));
+    r.camera = engine.createObject("IntroCamera", rig->transform());
+    r.camera->addComponent<CamAnioff>()->Controller = Handle<Canvas>(r.controls);
+    auto* intro = r.camera->addComponent<HubIntro>();
+    intro->intro = Handle<Animation>(r.sweep);
+    intro->playerInput = Handle<ThirdPersonInput>(r.input);
+    intro->everyArrival = everyArrival;
+    r.sweep->play("Sweep");
+    rig->setActive(true);
+    return r;
+}
+
+TEST_F(Menus, TheHubIntroHoldsThePlayerUntilItsCameraSwitchesOffAndPlaysOncePerLaunch) {
+    // First arrival: the sweep plays with the player's input and the controls off.
+    IntroRig first = introRig(*engine, false);
+    frames(2);
+    EXPECT_FALSE(first.input->enabled());
+    EXPECT_FALSE(first.controls->enabled());
+    EXPECT_TRUE(first.sweep->isPlaying("Sweep"));
+    // The clip's end switches the camera off: controls and input come back together.
+    first.camera->setActive(false);
+    EXPECT_TRUE(first.input->enabled());
+    EXPECT_TRUE(first.controls->enabled());
+
+    struct Case {
+        const char* arrival;
+        bool everyArrival;
+        bool plays;
+    } cases[] = {{"back from a round", false, false}, {"back, with the sweep on every arrival", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arrival);
+        engine->loadEmptyScene("Hub", 1);
+        IntroRig again = introRig(*engine, c.everyArrival);
+        frames(2);
+        EXPECT_EQ(again.camera->activeSelf(), c.plays);
+        EXPECT_EQ(again.sweep->isPlaying("Sweep"), c.plays);
+        EXPECT_EQ(again.input->enabled(), !c.plays);
+        EXPECT_EQ(again.controls->enabled(), !c.plays) << "a skipped sweep hands over as its end does";
+    }
 }
 
 }  // namespace

@@ -49,6 +49,34 @@ int countComponents(const HarnessRun& r, const std::string& type) {
     return n;
 }
 
+// Whether the component of that type on the dumped object is enabled (false when there is none).
+bool componentEnabled(const HarnessRun& r, const std::string& path, const std::string& type) {
+    const nlohmann::json* o = r.object(path);
+    if (!o) return false;
+    for (const auto& c : (*o)["components"])
+        if (c.value("type", "") == type) return c.value("enabled", false);
+    return false;
+}
+
+// A copy of the game's assets (links to every file) whose build table leaves out one scene.
+fs::path assetsWithout(const TempDir& dir, int missingIndex) {
+    const fs::path src = fs::path(BF_SOURCE_DIR) / "assets";
+    const fs::path out = dir / "assets";
+    fs::create_directories(out / "scenes");
+    for (const auto& e : fs::directory_iterator(src))
+        if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), out / e.path().filename());
+    for (const auto& e : fs::directory_iterator(src / "scenes"))
+        if (e.path().filename() != "build.json") fs::create_symlink(e.path(), out / "scenes" / e.path().filename());
+    std::ifstream in(src / "scenes" / "build.json");
+    nlohmann::json table = nlohmann::json::parse(in);
+    nlohmann::json kept = nlohmann::json::array();
+    for (const auto& e : table["scenes"])
+        if (e["index"].get<int>() != missingIndex) kept.push_back(e);
+    table["scenes"] = kept;
+    std::ofstream(out / "scenes" / "build.json") << table.dump(1);
+    return out;
+}
+
 fs::path writeScript(const TempDir& dir, const std::string& name, const nlohmann::json& events) {
     fs::path p = dir / (name + ".json");
     std::ofstream(p) << events.dump();
@@ -163,23 +191,74 @@ TEST(GameFlow, AnOpenPortalLoadsItsGameAndAGateKeepsThePlayerOut) {
     HarnessRun open = runFresh(dir, "open", "--scene 1 --frames 30 --set Player:Transform.position=[-20,1,10.5]");
     ASSERT_EQ(open.status, 0) << open.output;
     EXPECT_EQ(loadedScenes(open.output), (std::vector<int>{1, 2}));
+    for (int i = 2; i <= 6; ++i) EXPECT_FALSE(open.active("Portals/Portal" + std::to_string(i) + "/Gate")) << i;
 
-    // In front of a gated portal, walking on only pushes against the gate.
-    std::set<int> built = builtGames();
-    int gated = -1;
-    for (int i = 2; i <= 6; ++i)
-        if (!built.count(i)) gated = i;
-    if (gated < 0) GTEST_SKIP() << "every mini-game is built; no portal is gated";
-    const int x = (gated - 4) * 10;
+    // A build without Glass Bridge (index 4): its portal's gate closes it, and walking at it only
+    // pushes against the gate, while walking the same way into a built game's portal loads it.
+    const fs::path assets = assetsWithout(dir, 4);
     fs::path walk = writeScript(dir, "walk", nlohmann::json::array({{{"t", 0.2}, {"axis", "Vertical"}, {"value", 1}}}));
-    HarnessRun closed = runFresh(dir, "closed", "--scene 1 --seconds 4 --set Player:Transform.position=[" +
-                                                    std::to_string(x) + ",1,5] --input-script " + walk.string());
-    ASSERT_EQ(closed.status, 0) << closed.output;
-    EXPECT_EQ(loadedScenes(closed.output), (std::vector<int>{1}));
-    const nlohmann::json* p = closed.object("Player");
-    ASSERT_TRUE(p);
-    EXPECT_LT((*p)["position"][2].get<double>(), 10.5 - 1.0) << "stopped at the gate, short of the doorway";
-    EXPECT_GT((*p)["position"][2].get<double>(), 7.0) << "it did walk up to the gate";
+    struct Case {
+        int portal;
+        std::vector<int> scenes;
+        bool gate;
+    } cases[] = {{4, {1}, true}, {3, {1, 3}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("portal " + std::to_string(c.portal));
+        const int x = (c.portal - 4) * 10;
+        HarnessRun r = runFresh(dir, "walk" + std::to_string(c.portal),
+                                "--assets '" + assets.string() + "' --scene 1 --seconds 6 --set Player:Transform.position=[" +
+                                    std::to_string(x) + ",1,5] --input-script " + walk.string());
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(loadedScenes(r.output), c.scenes);
+        if (!c.gate) continue;
+        EXPECT_TRUE(r.active("Portals/Portal4/Gate"));
+        EXPECT_FALSE(r.active("Portals/Portal3/Gate"));
+        const nlohmann::json* p = r.object("Player");
+        ASSERT_TRUE(p);
+        EXPECT_LT((*p)["position"][2].get<double>(), 10.5 - 1.0) << "stopped at the gate, short of the doorway";
+        EXPECT_GT((*p)["position"][2].get<double>(), 7.0) << "it did walk up to the gate";
+    }
+}
+
+TEST(GameFlow, TheHubOpensWithASweepThenHandsOverToTheControls) {
+    TempDir dir("flow_intro");
+    // The player holds "forward" from the start: nothing moves until the sweep has ended.
+    fs::path walk = writeScript(dir, "walk", nlohmann::json::array({{{"t", 0.1}, {"axis", "Vertical"}, {"value", 1}}}));
+    struct Case {
+        const char* when;
+        int frames;
+        bool intro;
+    } cases[] = {{"during the sweep", 150, true}, {"after it", 240, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        HarnessRun r = runFresh(dir, std::to_string(c.frames),
+                                "--scene 1 --frames " + std::to_string(c.frames) + " --input-script " + walk.string());
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.active("Intro/IntroCamera/Lens"), c.intro);
+        EXPECT_EQ(componentEnabled(r, "Canvas/Controls", "Canvas"), !c.intro) << "the controls show after the sweep";
+        EXPECT_EQ(componentEnabled(r, "Player", "ThirdPersonInput"), !c.intro);
+        const nlohmann::json* p = r.object("Player");
+        ASSERT_TRUE(p);
+        if (c.intro)
+            EXPECT_NEAR((*p)["position"][2].get<double>(), -3.0, 0.05) << "the player stands still during the sweep";
+        else
+            EXPECT_GT((*p)["position"][2].get<double>(), -3.0 + 1.0) << "then walks";
+    }
+
+    // Back in the hub a second time in the same launch: no sweep, the controls are there at once.
+    nlohmann::json events = nlohmann::json::array({
+        {{"t", 0.5}, {"ui", "Canvas/Pages/HomePage/PlayButton"}},
+        {{"t", 6.5}, {"ui", "Canvas/TopLeft/HomeButton"}},
+        {{"t", 7.0}, {"ui", "Canvas/Pages/HomePage/PlayButton"}},
+    });
+    HarnessRun again = runFresh(dir, "again", "--online --ads fill=0,appopen_fill=0 --seconds 10.5 --input-script " +
+                                                  writeScript(dir, "again", events).string());
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(loadedScenes(again.output), (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_NE(again.output.find("Hub intro skipped"), std::string::npos) << again.output;
+    EXPECT_FALSE(again.active("Intro/IntroCamera"));
+    EXPECT_TRUE(componentEnabled(again, "Canvas/Controls", "Canvas"));
+    EXPECT_TRUE(componentEnabled(again, "Player", "ThirdPersonInput"));
 }
 
 TEST(GameFlow, TheAutopilotToursTheMiniGamesInTurnAndReturnsToTheHubEachTime) {

@@ -25,13 +25,14 @@ struct Size {
 };
 const Size kSizes[] = {{640, 360}, {1280, 720}, {1920, 1080}, {2560, 1440}, {720, 1280}, {360, 640}, {1080, 1920}};
 
-// One screen state to check: the scene, what to show first (as its buttons do), and the blocks that
-// must not overlap.
+// One screen state to check: the scene, what to show first (as its buttons do), the blocks that
+// must not overlap, and how long the scene runs before the check.
 struct ScreenState {
     const char* name;
     int scene;
     std::vector<std::pair<const char*, bool>> show;
     std::vector<const char*> blocks;
+    float seconds = 0.0f;
 };
 
 const ScreenState kStates[] = {
@@ -50,7 +51,10 @@ const ScreenState kStates[] = {
      0,
      {{"Loading", true}},
      {"Loading/Screen/Title", "Loading/Screen/Bar", "Loading/Screen/Tip"}},
-    {"hub", 1, {}, {"Canvas/TopLeft", "Canvas/Hint", "Canvas/CoinBar", "Canvas/Controls/Joystick", "Canvas/Controls/JumpButton"}},
+    // During the opening sweep the controls are hidden; after it they join the screen.
+    {"hub intro", 1, {}, {"Canvas/TopLeft", "Canvas/Hint", "Canvas/CoinBar"}},
+    {"hub", 1, {}, {"Canvas/TopLeft", "Canvas/Hint", "Canvas/CoinBar", "Canvas/Controls/Joystick", "Canvas/Controls/JumpButton"},
+     4.0f},
     {"matchmaking", 2, {}, {"Matchmaking/Screen/Card"}},
 };
 
@@ -134,6 +138,7 @@ TEST_F(Layout, EveryScreenFitsFromSmallLandscapeToLargePortrait) {
             go->setActive(on);
         }
         engine->runFrame(1.0f / 60.0f);
+        for (int f = 0; f < static_cast<int>(s.seconds * 60.0f); ++f) engine->runFrame(1.0f / 60.0f);
         for (const Size& size : kSizes) checkState(s, size);
     }
 }

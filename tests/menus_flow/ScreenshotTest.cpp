@@ -61,8 +61,9 @@ protected:
         if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     }
     // A window run of a scene at a size; the last frame's picture.
-    Picture shoot(int scene, int w, int h) {
-        const std::string name = std::to_string(scene) + "_" + std::to_string(w) + "x" + std::to_string(h);
+    Picture shoot(int scene, int w, int h, double seconds = 2.5) {
+        const std::string name =
+            std::to_string(scene) + "_" + std::to_string(w) + "x" + std::to_string(h) + "_" + std::to_string(int(seconds * 10));
         fs::path shot = dir / (name + ".png");
         // No app-open ad over the launch; a fresh game offers its first daily reward over the
         // screen: claim it and close the panel.
@@ -71,7 +72,7 @@ protected:
                                      {"t": 0.8, "ui": "DailyCanvas/DailyReward/DailyRewardPanel/Card/CloseButton"}])";
         std::string cmd = "xvfb-run -a -s \"-screen 0 1300x1300x24\" " + std::string(BF_BINARY_DIR) +
                           "/brinkfall --scene " + std::to_string(scene) + " --size " + std::to_string(w) + "x" +
-                          std::to_string(h) + " --seconds 2.5 --ads appopen_fill=0 --input-script " + script.string() +
+                          std::to_string(h) + " --seconds " + std::to_string(seconds) + " --ads appopen_fill=0 --input-script " + script.string() +
                           " --screenshot " + shot.string() + " --data-dir " +
                           (dir / ("data" + name)).string() + " > " + (dir / (name + ".txt")).string() + " 2>&1";
         int st = std::system(cmd.c_str());
@@ -104,7 +105,8 @@ TEST_F(Screenshots, TheStartMenuReadsInLandscapeAndPortrait) {
 TEST_F(Screenshots, TheHubReadsInLandscapeAndPortrait) {
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        Picture p = shoot(1, w, h);
+        // After the opening sweep, with the on-screen controls shown.
+        Picture p = shoot(1, w, h, 4.5);
         if (p.px.empty()) continue;
         EXPECT_TRUE(purple(p.at(62, 62 + 30))) << "home button " << str(p.at(62, 92));
         EXPECT_TRUE(darkBlue(p.at(w - 60, 62))) << "coin bar " << str(p.at(w - 60, 62));

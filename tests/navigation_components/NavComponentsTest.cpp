@@ -53,10 +53,10 @@ protected:
 
 TEST_F(NavComponents, AnAgentWalksItsObjectToTheDestinationAndReportsItsProgress) {
     box("Floor", {0, -0.5f, 0}, {20, 1, 20});
-    surface->BuildNavMesh();
+    surface->buildNavMesh();
     NavMeshAgent* a = agent({-6, 0, 0});
     ASSERT_TRUE(a->isOnNavMesh());
-    ASSERT_TRUE(a->SetDestination({6, 0, 0}));
+    ASSERT_TRUE(a->setDestination({6, 0, 0}));
     EXPECT_TRUE(a->pathPending() || std::isinf(a->remainingDistance()) || a->remainingDistance() > 10.0f);
     frames(30);
     EXPECT_FALSE(a->pathPending());
@@ -73,9 +73,9 @@ TEST_F(NavComponents, AnAgentWalksItsObjectToTheDestinationAndReportsItsProgress
 
 TEST_F(NavComponents, AStoppedAgentStaysWhereItIs) {
     box("Floor", {0, -0.5f, 0}, {20, 1, 20});
-    surface->BuildNavMesh();
+    surface->buildNavMesh();
     NavMeshAgent* a = agent({0, 0, 0});
-    a->SetDestination({5, 0, 5});
+    a->setDestination({5, 0, 5});
     a->setIsStopped(true);
     frames(60);
     EXPECT_LT(Vector3::distance(a->transform()->position(), {0, 0, 0}), 0.05f);
@@ -87,7 +87,7 @@ TEST_F(NavComponents, AStoppedAgentStaysWhereItIs) {
 TEST_F(NavComponents, DisablingTheAgentHandsTheObjectToPhysicsAndItFallsThroughAGap) {
     box("Left", {-6, -0.5f, 0}, {8, 1, 6});
     box("Right", {6, -0.5f, 0}, {8, 1, 6});
-    surface->BuildNavMesh();
+    surface->buildNavMesh();
     NavMeshAgent* a = agent({-4, 0, 0});
     GameObject* go = a->gameObject();
     auto* capsule = go->addComponent<CapsuleCollider>();
@@ -98,7 +98,7 @@ TEST_F(NavComponents, DisablingTheAgentHandsTheObjectToPhysicsAndItFallsThroughA
     frames(30);
     EXPECT_NEAR(go->transform()->position().y, 0.0f, 0.1f) << "held on the mesh while the agent runs";
     // A held body walks at the agent's speed, not faster.
-    a->SetDestination({-9, 0, 0});
+    a->setDestination({-9, 0, 0});
     frames(30);
     EXPECT_GT(go->transform()->position().x, -4.0f - 4.0f * 0.5f - 0.1f);
     EXPECT_LT(go->transform()->position().x, -4.5f);
@@ -111,12 +111,12 @@ TEST_F(NavComponents, DisablingTheAgentHandsTheObjectToPhysicsAndItFallsThroughA
 
 TEST_F(NavComponents, ARebuildAfterBlocksAreAddedChangesTheWalkableArea) {
     box("Floor", {0, -0.5f, 0}, {20, 1, 20});
-    surface->BuildNavMesh();
+    surface->buildNavMesh();
     auto before = NavMesh::SamplePosition({0, 0, 0}, 0.3f);
     ASSERT_TRUE(before.has_value());
     box("Block", {0, 1, 0}, {3, 2, 3});
     EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 0}, 0.3f).has_value()) << "the mesh changes only on a rebuild";
-    surface->BuildNavMesh();
+    surface->buildNavMesh();
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 0.3f).has_value());
     auto top = NavMesh::SamplePosition({0, 2, 0}, 0.5f);
     EXPECT_FALSE(top.has_value() && top->position.y < 1.5f);
@@ -128,7 +128,7 @@ TEST_F(NavComponents, ObjectsOnTheNoNavLayerAndTriggersAreLeftOut) {
     plate->setLayer(engine->nameToLayer("NoNav"));
     GameObject* trig = box("Trigger", {5, 1, 5}, {3, 2, 3});
     trig->getComponent<BoxCollider>()->setTrigger(true);
-    surface->BuildNavMesh();
+    surface->buildNavMesh();
     EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 0}, 0.3f).has_value());
     EXPECT_TRUE(NavMesh::SamplePosition({5, 0, 5}, 0.3f).has_value());
     EXPECT_EQ(NavMesh::GetAreaFromName("Jump"), 2);
@@ -144,7 +144,7 @@ TEST_F(NavComponents, ACarvingObstacleCutsTheMeshWhileItIsThereAndTheMeshHealsWh
     gate->transform()->setPosition({0, 1.5f, 0});
     gate->transform()->setLocalScale({6, 3, 0.3f});
     auto* obstacle = gate->addComponent<NavMeshObstacle>();
-    surface->BuildNavMesh();
+    surface->buildNavMesh();
     const Vector3 south{0, 0, -5}, north{0, 0, 5};
     auto through = [&] { return nav->world().calculatePath(south, north).status == NavPathStatus::Complete; };
     EXPECT_FALSE(through()) << "the gate cuts the corridor";
@@ -155,7 +155,7 @@ TEST_F(NavComponents, ACarvingObstacleCutsTheMeshWhileItIsThereAndTheMeshHealsWh
     EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 1.2f}, 0.05f).has_value());
 
     NavMeshAgent* a = agent(south);
-    a->SetDestination(north);
+    a->setDestination(north);
     frames(180);
     EXPECT_LT(a->transform()->position().z, -0.5f) << "held behind the gate";
 
@@ -163,7 +163,7 @@ TEST_F(NavComponents, ACarvingObstacleCutsTheMeshWhileItIsThereAndTheMeshHealsWh
     EXPECT_FALSE(through()) << "the mesh changes at the end of the frame";
     frames(1);
     EXPECT_TRUE(through());
-    a->SetDestination(north);
+    a->setDestination(north);
     frames(240);
     EXPECT_GT(a->transform()->position().z, 4.0f) << "through the opened gate";
 

@@ -26,10 +26,15 @@ std::string script(const TempDir& dir, const std::string& name, const std::strin
 TEST(PanelsRound, CoinsWonInColoredFloorBuyASkinThatThePlayerWearsInTheHub) {
     TempDir dir("panels_shop");
     const auto data = dir / "data";
-    HarnessRun round = bf::testing::runHarness(data, dir / "round.json", "--scene 2 --online --autoplay --seed 1 --seconds 70");
-    ASSERT_EQ(round.status, 0) << round.output;
-    const long long coins = round.storedInt("Coins");
-    ASSERT_GE(coins, 2) << "the round brings the price of the first skin";
+    // Two rounds of Colored Floor, each played to its win and back to the hub.
+    long long coins = 0;
+    for (int round = 0; round < 2; ++round) {
+        HarnessRun r = bf::testing::runHarness(data, dir / "round.json", "--scene 2 --online --autoplay --seed 1 --seconds 40");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(r.hasEvent("Win_Colored_Floor")) << round;
+        coins = r.storedInt("Coins");
+    }
+    ASSERT_GE(coins, 2) << "the rounds bring the price of the first skin";
     const std::string buy = script(dir, "buy", R"([
         {"t": 1.0, "ui": "Canvas/PanelButtons/ShopButton"},
         {"t": 1.5, "ui": "ShopCanvas/ShopPanel/Card/Grid/Skin1"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/SafeArea.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiScreen.h"
 #include "tests/ui/UiTestSupport.h"
@@ -221,17 +222,15 @@ TEST_F(UiLayoutScene, TheLayoutCheckFindsOverlapsClippedTextAndPanelsOffTheWindo
     rect(c, "Backdrop", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})->addComponent<Image>();
     Image* card = rect(c, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300})->addComponent<Image>();
     image(card->gameObject(), "Icon", {60, 240}, {80, 80});
-    auto* ui = UiSystem::current();
-    ASSERT_NE(ui, nullptr);
     for (auto [w, h] : {std::pair{640, 360}, {1280, 720}, {720, 1280}, {2560, 1440}})
-        EXPECT_TRUE(ui->layoutProblems(w, h).empty()) << w << "x" << h;
+        EXPECT_TRUE(Ui::LayoutProblems(w, h).empty()) << w << "x" << h;
 
     // A corner badge right of the card: apart in landscape, over the card in a portrait window,
     // where the canvas is only 720 wide.
     GameObject* badge = rect(c, "Badge", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-20, 0}, {200, 100});
     badge->addComponent<Image>();
-    EXPECT_TRUE(ui->layoutProblems(1280, 720).empty());
-    auto problems = ui->layoutProblems(720, 1280);
+    EXPECT_TRUE(Ui::LayoutProblems(1280, 720).empty());
+    auto problems = Ui::LayoutProblems(720, 1280);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0], "Canvas/Card overlaps Canvas/Badge");
 
@@ -242,14 +241,14 @@ TEST_F(UiLayoutScene, TheLayoutCheckFindsOverlapsClippedTextAndPanelsOffTheWindo
     t->text = "A name far too long";
     t->fontSize = 28;
     t->wrap = false;
-    problems = ui->layoutProblems(1280, 720);
+    problems = Ui::LayoutProblems(1280, 720);
     ASSERT_EQ(problems.size(), 2u) << ::testing::PrintToString(problems);
     EXPECT_EQ(problems[0], "Canvas/Card/Name: \"A name far too long\" does not fit its rectangle");
     EXPECT_EQ(problems[1], "Canvas/Badge leaves the window");
     // Best fit mends the label.
     t->bestFit = true;
     t->minFontSize = 4;
-    problems = ui->layoutProblems(1280, 720);
+    problems = Ui::LayoutProblems(1280, 720);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0], "Canvas/Badge leaves the window");
 }

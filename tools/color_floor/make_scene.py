@@ -11,7 +11,8 @@ import random
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scene_kit import wearing_stored_skin  # noqa: E402
+from scene_kit import (image, matchmaking_screen, merge_build_entry, merge_materials, rect, rgba, ui,  # noqa: E402
+                       wearing_stored_skin, write)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -59,26 +60,12 @@ FINISH_DEPTH = 13.0
 END_Z = FIELD_END_Z + 6.0  # the finish point, 6 units into the finish platform
 
 
-def rgba(hexstr, a=1.0):
-    h = hexstr.lstrip("#")
-    return [round(int(h[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)] + [a]
-
-
-def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax),
-            "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
 
 
 # The screen layout rule (see the README): the canvas is at least 1280x720 units, turned in a
 # portrait window; panels anchored to the window's edges measure from a safe margin.
 SAFE = {"type": "SafeArea", "margin": 24}
 
-
-def image(color, sprite="Rounded", raycast=False):
-    c = {"type": "Image", "sprite": sprite, "color": color if isinstance(color, list) else rgba(color)}
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
 
 
 def text(value, size, color="#FFFFFF", align="MiddleCenter", outline=True, bold=True):
@@ -88,14 +75,6 @@ def text(value, size, color="#FFFFFF", align="MiddleCenter", outline=True, bold=
         t.update({"outline": True, "outlineColor": [0.1, 0.1, 0.2, 0.9], "outlineWidth": 2})
     return t
 
-
-def ui(name, rt, comps=(), children=(), active=True):
-    o = {"name": name, "components": [rt] + list(comps)}
-    if children:
-        o["children"] = list(children)
-    if not active:
-        o["active"] = False
-    return o
 
 
 def label(name, value, size, amin=(0, 0), amax=(1, 1), pos=(0, 0), sz=(0, 0), color="#FFFFFF", align="MiddleCenter"):
@@ -368,28 +347,6 @@ def scene():
     return {"name": "ColoredFloor", "objects": objects}
 
 
-def matchmaking_screen(wait_time=4, max_players=20):
-    """The matchmaking screen over the round: its own canvas, drawn over everything, which pauses
-    the game while it counts players up and then closes itself (it is its own connecting panel)."""
-    def lbl(name, value, size, y, h, color="#FFFFFF"):
-        return {"name": name, "components": [rect((0, 1), (1, 1), (0, y), (0, h)), text(value, size, color)]}
-    card = ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (660, 400)), [image([0.2, 0.35, 0.7, 0.97], "Panel")], [
-        ui("Ring", rect((0.5, 1), (0.5, 1), (0, -95), (110, 110)), [image("#FFD23F", "Ring")]),
-        ui("Globe", rect((0.5, 1), (0.5, 1), (0, -95), (60, 60)), [image("#FFFFFF", "Circle")]),
-        lbl("ConnectingText", "CONNECTING...", 58, -200, 70),
-        lbl("PlayersText", "WAITING FOR PLAYER ... 00/%02d" % max_players, 32, -275, 44, "#FFE02E"),
-        lbl("TimeText", "ESTIMATED WAIT TIME %dsec" % wait_time, 28, -330, 40, "#DDE8FF"),
-    ])
-    return {"name": "Matchmaking", "components": [
-        {"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize", "screenMatchMode": "Expand",
-         "referenceResolution": [1280, 720], "sortingOrder": 10},
-        {"type": "FakeConnectingScreen", "connectingText": "Matchmaking/Screen/Card/ConnectingText",
-         "waitingForPlayerText": "Matchmaking/Screen/Card/PlayersText",
-         "estimatedTimeText": "Matchmaking/Screen/Card/TimeText", "maxPlayers": max_players, "waitTime": wait_time,
-         "connectingPanel": "Matchmaking"}],
-        "children": [ui("Screen", rect((0, 0), (1, 1)), [image([0.08, 0.12, 0.32, 0.96], "Square", raycast=True)],
-                        [card])]}
-
 
 def coin():
     """A gold coin standing on its edge, spinning: a raised rim, an inset face and a star emblem on
@@ -430,29 +387,10 @@ def materials():
     return m
 
 
-def write(path, doc):
-    with open(os.path.join(ROOT, path), "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
-
 
 if __name__ == "__main__":
     write("assets/scenes/color_floor.json", scene())
     write("assets/templates/CFCoin.json", coin())
     write("assets/animations/CF_CoinSpin.json", coin_spin())
-    mats_path = os.path.join(ROOT, "assets/materials.json")
-    mats = {}
-    if os.path.exists(mats_path):
-        with open(mats_path) as f:
-            mats = json.load(f)
-    mats.update(materials())
-    write("assets/materials.json", mats)
-    build_path = os.path.join(ROOT, "assets/scenes/build.json")
-    table = {"scenes": []}
-    if os.path.exists(build_path):
-        with open(build_path) as f:
-            table = json.load(f)
-    table["scenes"] = [e for e in table.get("scenes", []) if e.get("index") != 2]
-    table["scenes"].append({"index": 2, "name": "ColoredFloor", "file": "color_floor.json"})
-    table["scenes"].sort(key=lambda e: e["index"])
-    write("assets/scenes/build.json", table)
+    merge_materials(materials())
+    merge_build_entry(2, "ColoredFloor", "color_floor.json")

@@ -162,18 +162,7 @@ def canvas():
 
 
 def matchmaking():
-    """The shared matchmaking screen, laid out by the screen rule."""
-    screen = matchmaking_screen(wait_time=4, max_players=BOTS + 1)
-    screen["components"][0]["screenMatchMode"] = "Expand"
-
-    def fit(o):
-        for c in o.get("components", []):
-            if c.get("type") == "Text":
-                c.update({"wrap": False, "bestFit": True, "minFontSize": 16})
-        for k in o.get("children", []):
-            fit(k)
-    fit(screen)
-    return screen
+    return matchmaking_screen(wait_time=4, max_players=BOTS + 1)
 
 
 # ---------------------------------------------------------------- world helpers

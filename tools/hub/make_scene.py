@@ -2,16 +2,17 @@
 """Writes the hub lobby (assets/scenes/hub.json, build index 1), its bot templates and materials.
 
 The hub is a bright square with five portals along its far side, one per mini-game (build
-indices 2 to 6). A portal whose build index is not in assets/scenes/build.json is closed by a
-gate in front of its trigger volume; a mini-game opens its portal by adding its build entry and
-running this tool again. Run it from anywhere: python3 tools/hub/make_scene.py
+indices 2 to 6). Every portal has a gate in front of its trigger volume that stays closed while the
+build table has no scene for its game and opens by itself once it has. The hub opens with a short
+camera sweep over the portals (its clip HUB_IntroSweep is written here too), after which the
+on-screen controls appear. Run it from anywhere: python3 tools/hub/make_scene.py
 """
 import os
 import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scene_kit import (box, build_table, button, canvas, coin_bar, controls, icon_button, label, merge_build_entry,  # noqa: E402
+from scene_kit import (box, button, canvas, coin_bar, controls, icon_button, label, merge_build_entry,  # noqa: E402
                        merge_materials, player, rect, rgba, SAFE, sky, sounds, ui, wall, world_label, write, image, call)
 import menu_panels  # noqa: E402
 import ads_kit  # noqa: E402
@@ -35,10 +36,6 @@ PLAYER_START = (0.0, 1.0, -3.0)
 # Low pads the bots' navigation marks as "Jump": a bot that steps onto one jumps.
 JUMP_PADS = [(-8, 2), (8, 2), (0, 5), (-18, -4), (18, -4), (-6, -9), (6, -9)]
 BOT_SKINS = [2, 3, 4]
-
-
-def built_indices():
-    return {e.get("index") for e in build_table().get("scenes", [])}
 
 
 def game_model(index, colour):
@@ -69,7 +66,7 @@ def game_model(index, colour):
     return {"name": "Model", "position": [0, PORTAL_H + 1.0, 0], "children": parts}
 
 
-def portal(index, name, colour, open_):
+def portal(index, name, colour):
     x = (index - 4) * PORTAL_PITCH
     half = OPENING / 2 + 0.5
     children = [
@@ -78,8 +75,9 @@ def portal(index, name, colour, open_):
         box("Arch", [0, PORTAL_H + 0.4, 0], [OPENING + 2.0, 0.8, 1.4], "HUB_Portal%d" % index),
         # The glowing doorway (drawn only).
         box("Door", [0, PORTAL_H / 2, 0.2], [OPENING, PORTAL_H, 0.1], "HUB_Door%d" % index, collider=False),
-        # A mat in front of the doorway, the colour of the game.
-        box("Mat", [0, 0.02, -2.2], [OPENING + 1.0, 0.04, 3.0], "HUB_Portal%d" % index, collider=False),
+        # A mat in front of the doorway, the colour of the game, its stripes drifting into the portal.
+        box("Mat", [0, 0.02, -2.2], [OPENING + 1.0, 0.04, 3.0], "HUB_Mat%d" % index, collider=False,
+            extra=[{"type": "TextureScroller", "materialIndex": 0, "scrollSpeed": [0, -0.5], "waveAmplitude": 0.0}]),
         # Walking into this volume loads the game.
         {"name": "Trigger", "position": [0, PORTAL_H / 2, 0], "components": [
             {"type": "BoxCollider", "isTrigger": True, "size": [OPENING, PORTAL_H, 1.2]},
@@ -88,15 +86,16 @@ def portal(index, name, colour, open_):
         world_label("Number", str(index - 1), [0, PORTAL_H + 0.4, -0.75], 0.6, "#FFE02E", face=False),
         game_model(index, colour),
     ]
-    if not open_:
-        # The gate: a solid panel in front of the trigger, with a lock and a "SOON" plate.
-        children.append({"name": "Gate", "position": [0, 0, -0.9], "children": [
-            box("Panel", [0, PORTAL_H / 2, 0], [OPENING + 0.2, PORTAL_H, 0.3], "HUB_Gate", layer="NoNav"),
-            box("BarLeft", [-1.0, PORTAL_H / 2, -0.2], [0.18, PORTAL_H, 0.18], "HUB_GateBar", collider=False),
-            box("BarRight", [1.0, PORTAL_H / 2, -0.2], [0.18, PORTAL_H, 0.18], "HUB_GateBar", collider=False),
-            box("BarCross", [0, PORTAL_H * 0.55, -0.2], [OPENING, 0.18, 0.18], "HUB_GateBar", collider=False),
-            world_label("Soon", "SOON", [0, 1.6, -0.5], 0.6, "#FFE02E", face=False),
-        ]})
+    # The gate: a solid panel in front of the trigger, with bars and a "SOON" plate. It stands only
+    # while the build table has no scene for this portal's game.
+    children.append({"name": "Gate", "position": [0, 0, -0.9], "components": [{"type": "PortalGate", "sceneIndex": index}],
+                     "children": [
+        box("Panel", [0, PORTAL_H / 2, 0], [OPENING + 0.2, PORTAL_H, 0.3], "HUB_Gate", layer="NoNav"),
+        box("BarLeft", [-1.0, PORTAL_H / 2, -0.2], [0.18, PORTAL_H, 0.18], "HUB_GateBar", collider=False),
+        box("BarRight", [1.0, PORTAL_H / 2, -0.2], [0.18, PORTAL_H, 0.18], "HUB_GateBar", collider=False),
+        box("BarCross", [0, PORTAL_H * 0.55, -0.2], [OPENING, 0.18, 0.18], "HUB_GateBar", collider=False),
+        world_label("Soon", "SOON", [0, 1.6, -0.5], 0.6, "#FFE02E", face=False),
+    ]})
     return {"name": "Portal%d" % index, "position": [x, 0, PORTAL_Z], "children": children}
 
 
@@ -129,6 +128,41 @@ def decorations():
     return out
 
 
+# The player camera's view of the start (where FollowCamera settles): the sweep ends there.
+PLAYER_VIEW = ([0, 13.0, -13.0], [36.87, 0, 0])
+INTRO_SWEEP = 2.0   # seconds along the portals
+INTRO_LENGTH = 3.0  # then down behind the player
+
+
+def intro():
+    """The opening sweep: a camera glides along the portals, then down behind the player, and
+    switches itself off; CamAnioff then shows the controls and HubIntro gives the player their
+    input back. The camera itself (Lens) comes on in the first frame, after every label has found
+    the player camera to face."""
+    return {"name": "Intro", "components": [{"type": "Animation", "clip": "HUB_IntroSweep", "playAutomatically": True}],
+            "children": [{"name": "IntroCamera", "position": [-22, 10, -9], "rotation": [16, 28, 0], "components": [
+                {"type": "CamAnioff", "Controller": "Canvas/Controls"},
+                {"type": "HubIntro", "intro": "Intro", "playerInput": "Player"}],
+                "children": [{"name": "Lens", "tag": "MainCamera", "active": False, "components": [
+                    {"type": "Camera", "fieldOfView": 55, "farClipPlane": 300}]}]}]}
+
+
+def clips():
+    pos, rot = PLAYER_VIEW
+    return {"HUB_IntroSweep": {
+        "name": "HUB_IntroSweep", "length": INTRO_LENGTH, "loop": False,
+        "comment": "The hub's opening: along the portals from the left, then down behind the player; the camera "
+                   "switches itself off at the end.",
+        "curves": [
+            {"path": "IntroCamera", "property": "position", "interpolation": "smooth",
+             "keys": [[0, [-22, 10, -9]], [INTRO_SWEEP, [22, 10, -9]], [INTRO_LENGTH, pos]]},
+            {"path": "IntroCamera", "property": "rotation", "interpolation": "smooth",
+             "keys": [[0, [16, 28, 0]], [INTRO_SWEEP, [16, -28, 0]], [INTRO_LENGTH, rot]]},
+            {"path": "IntroCamera", "property": "active", "keys": [[0, True], [INTRO_LENGTH, False]]},
+            {"path": "IntroCamera/Lens", "property": "active", "keys": [[0, True]]},
+        ]}}
+
+
 SHOP_POS = (-19.0, 1.5, -2.0)
 
 
@@ -157,11 +191,11 @@ def hud():
     hint = ui("Hint", rect((0.5, 1), (0.5, 1), (0, -100), (520, 60), (0.5, 1)), [image([0.18, 0.2, 0.45, 0.85], "Pill"), SAFE], [
         label("Text", "Walk into a portal to play!", 30, color="#FFFFFF"),
     ])
-    return canvas([hint, top_left, coin_bar("0"), menu_panels.panel_buttons("right", -104), controls()])
+    return canvas([hint, top_left, coin_bar("0"), menu_panels.panel_buttons("right", -104),
+                   controls(own_canvas=True)])
 
 
 def scene():
-    built = built_indices()
     objects = []
     objects.append({"name": "GameManager", "components": [{
         "type": "GameManagerLobby", "npcCount": 5, "spawnRadius": 10, "player": "Player",
@@ -169,6 +203,7 @@ def scene():
         "Coins": "Canvas/CoinBar/CoinText"}]})
     objects.append(sounds("Music_Hub"))
     objects += sky()
+    objects.append(intro())
     objects.append({"name": "PlayerCamera", "tag": "MainCamera", "position": [0, 12, PLAYER_START[2] - 10],
                     "rotation": [45, 0, 0],
                     "components": [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 300},
@@ -190,7 +225,7 @@ def scene():
         objects.append(box("Hedge" + name, [pos[0], 0.45, pos[2]], [size[0], 0.9, size[2]], "HUB_Hedge",
                            collider=False))
         objects.append(wall("Wall" + name, [pos[0], 2.0, pos[2]], [size[0], 4.0, size[2]]))
-    objects.append({"name": "Portals", "children": [portal(i, n, c, i in built) for i, n, c in GAMES]})
+    objects.append({"name": "Portals", "children": [portal(i, n, c) for i, n, c in GAMES]})
     objects += decorations()
     objects.append(hud())
     # The shop booth by the square's west side: walking in opens the shop.
@@ -256,6 +291,7 @@ def materials():
         m["HUB_B%d" % i] = {"color": rgba(c)}
     for index, _, c in GAMES:
         m["HUB_Portal%d" % index] = {"color": rgba(c)}
+        m["HUB_Mat%d" % index] = {"color": rgba(c), "texture": "Stripes"}
         m["HUB_Door%d" % index] = {"color": rgba(c, 0.45), "renderQueue": 3000, "unlit": True,
                                    "ints": {"_SrcBlend": 5, "_DstBlend": 10, "_ZWrite": 0}}
     return m
@@ -265,6 +301,8 @@ if __name__ == "__main__":
     merge_materials(materials())
     merge_materials(menu_panels.materials())
     merge_materials(ads_kit.materials())
+    for name, clip in clips().items():
+        write("assets/animations/%s.json" % name, clip)
     for n in range(len(BOT_SKINS)):
         write("assets/templates/HUBBot%d.json" % (n + 1), bot(n))
     merge_build_entry(1, "Lobby", "hub.json")
