@@ -3,7 +3,9 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "platform/render/GlShader.h"
 
@@ -43,9 +45,19 @@ void main() {
     outColor = vColor;
 }
 )";
+
+// Solid runs smaller than this (in framebuffer pixels) are drawn with the textured shader.
+constexpr float kMinSolidRunPixels = 2000.0f;
+
+struct Run {
+    unsigned begin, end;  // index range within a draw command
+    bool solid;
+    float area;  // of its solid triangles, in UI units squared
+};
 }  // namespace
 
 struct GlUiRenderer::Impl {
+    std::vector<Run> runs;
     GlShader shader, solid;
     GLint uProj = -1;
     GLint uTex = -1;
@@ -170,35 +182,47 @@ void GlUiRenderer::render(const void* data) {
             glScissor(static_cast<GLint>(x0), static_cast<GLint>(fbH - y1), static_cast<GLsizei>(x1 - x0),
                       static_cast<GLsizei>(y1 - y0));
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<uintptr_t>(cmd.GetTexID())));
-            // Runs of triangles, each all solid or all textured, in their order (blending keeps it).
+            // Runs of triangles in their order (blending keeps it), each drawn with or without the
+            // texture read. A solid run is worth its own draw only when it covers a good area (a
+            // panel, a button); small ones (outlines, text underlays) stay with their neighbours.
             const ImDrawIdx* idx = cl->IdxBuffer.Data + cmd.IdxOffset;
             const ImDrawVert* vtx = cl->VtxBuffer.Data + cmd.VtxOffset;
-            const bool splits = atlas != nullptr && cmd.GetTexID() == atlas;
-            auto solidAt = [&](unsigned k) {
-                for (unsigned q = 0; q < 3; ++q) {
-                    const ImVec2& uv = vtx[idx[k + q]].uv;
-                    if (uv.x != white.x || uv.y != white.y) return false;
-                }
-                return true;
-            };
             const unsigned count = cmd.ElemCount / 3 * 3;
-            for (unsigned k = 0; k < count;) {
-                const bool solid = splits && solidAt(k);
-                unsigned e = k + 3;
-                if (splits)
-                    while (e < count && solidAt(e) == solid) e += 3;
-                else
-                    e = count;
+            s.runs.clear();
+            if (atlas != nullptr && cmd.GetTexID() == atlas) {
+                for (unsigned k = 0; k < count; k += 3) {
+                    const ImDrawVert& a = vtx[idx[k]];
+                    const ImDrawVert& b = vtx[idx[k + 1]];
+                    const ImDrawVert& c = vtx[idx[k + 2]];
+                    const bool solid = a.uv.x == white.x && a.uv.y == white.y && b.uv.x == white.x &&
+                                       b.uv.y == white.y && c.uv.x == white.x && c.uv.y == white.y;
+                    const float area = solid ? std::fabs((b.pos.x - a.pos.x) * (c.pos.y - a.pos.y) -
+                                                         (c.pos.x - a.pos.x) * (b.pos.y - a.pos.y)) * 0.5f
+                                             : 0.0f;
+                    if (s.runs.empty() || s.runs.back().solid != solid) s.runs.push_back({k, k, solid, 0.0f});
+                    s.runs.back().end = k + 3;
+                    s.runs.back().area += area;
+                }
+                for (Run& r : s.runs)
+                    if (r.solid && r.area * clipScale.x * clipScale.y < kMinSolidRunPixels) r.solid = false;
+            } else {
+                s.runs.push_back({0, count, false, 0.0f});
+            }
+            for (size_t r = 0; r < s.runs.size();) {
+                const bool solid = s.runs[r].solid;
+                const unsigned begin = s.runs[r].begin;
+                unsigned end = s.runs[r].end;
+                for (++r; r < s.runs.size() && s.runs[r].solid == solid; ++r) end = s.runs[r].end;
                 if (solid != solidCurrent) {
                     (solid ? s.solid : s.shader).use();
                     solidCurrent = solid;
                 }
                 glDrawElementsBaseVertex(
-                    GL_TRIANGLES, static_cast<GLsizei>(e - k), sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                    reinterpret_cast<void*>(static_cast<uintptr_t>((cmd.IdxOffset + k) * sizeof(ImDrawIdx))),
+                    GL_TRIANGLES, static_cast<GLsizei>(end - begin),
+                    sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                    reinterpret_cast<void*>(static_cast<uintptr_t>((cmd.IdxOffset + begin) * sizeof(ImDrawIdx))),
                     static_cast<GLint>(cmd.VtxOffset));
                 ++s.drawCalls;
-                k = e;
             }
         }
     }
