@@ -29,7 +29,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && g
 
 void Component::invoke(const std::string& op, float delay) {
     Engine& e = Engine::get();
-    e.scheduler().schedule(id(), typeInfo_ ? typeInfo_->operation(op) : nullptr, op, e.time() + delay, 0.0,
+    e.scheduler().schedule(id(), typeInfo_ ? typeInfo_->operation(op) : nullptr, op, e.time() + delay, 0.0f,
                            e.frameCount());
 }
 

@@ -47,8 +47,8 @@ void WaitForEndOfFrame::await_suspend(std::coroutine_handle<Routine::promise_typ
 
 void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
     WaitState w{WaitState::Kind::Condition};
-    w.condition = condition;
-    suspendRoutine(h.promise(), std::move(w));
+    w.condition = &condition;
+    suspendRoutine(h.promise(), w);
 }
 
 bool WaitForCoroutine::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
@@ -85,17 +85,17 @@ CoroutineHandle CoroutineRunner::allocate(Routine::Handle h, ObjectId owner, Cor
     }
     Entry& e = entries_[index];
     e.handle = h;
-    e.owner = owner;
-    e.parent = parent;
+    e.slot = static_cast<uint32_t>(order_.size());
     e.used = true;
-    e.running = false;
-    e.stopped = false;
-    h.promise().suspendFrame = frame;
-    h.promise().frameClock = &frame;
-    h.promise().runner = this;
+    Routine::promise_type& p = h.promise();
+    p.suspendFrame = frame;
+    p.running = false;
+    p.stopped = false;
+    p.runner = this;
     CoroutineHandle id{index, e.generation};
-    h.promise().self = id;
-    order_.push_back(id);
+    p.self = id;
+    order_.push_back(h);
+    slots_.push_back(Slot{id, owner, parent});
     ++live_;
     return id;
 }
@@ -110,49 +110,50 @@ CoroutineHandle CoroutineRunner::start(Routine routine, ObjectId owner) {
 
 bool CoroutineRunner::startNested(Routine::Handle child, Routine::promise_type& parent) {
     const Entry* pe = entry(parent.self);
-    CoroutineHandle id = allocate(child, pe ? pe->owner : ObjectId{}, parent.self);
+    CoroutineHandle id = allocate(child, pe ? slots_[pe->slot].owner : ObjectId{}, parent.self);
     WaitState w{WaitState::Kind::Child};
     w.child = id;
     parent.wait = w;
     resume(id);
     // If the parent was stopped while its child ran, it must still suspend so the runner can free it.
     const Entry* after = entry(parent.self);
-    if (after && after->stopped) return true;
+    if (after && after->handle.promise().stopped) return true;
     return isRunning(id);
+}
+
+// The one way a sequence runs (the runner is the only caller of resume on a routine's frame).
+[[gnu::always_inline]] inline void CoroutineRunner::resumeNow(CoroutineHandle id, Routine::Handle h) {
+    Routine::promise_type& p = h.promise();
+    p.wait.kind = WaitState::Kind::None;
+    p.wait.condition = nullptr;
+    p.suspendFrame = frame;  // whatever it waits for next is not over in this frame
+    p.running = true;
+    h.resume();
+    // A running sequence is never freed (stopping it waits for it to suspend), so h is still its frame.
+    p.running = false;
+    if (h.done()) [[unlikely]] {
+        finish(id);
+    } else if (p.stopped) [[unlikely]] {
+        release(id);
+    }
 }
 
 void CoroutineRunner::resume(CoroutineHandle id) {
     Entry* e = entry(id);
-    if (!e || e->stopped || e->running) return;
-    Routine::Handle h = e->handle;
-    resumeNow(id, e, h);
-}
-
-void CoroutineRunner::resumeNow(CoroutineHandle id, Entry* e, Routine::Handle h) {
-    WaitState& w = h.promise().wait;
-    w.kind = WaitState::Kind::None;
-    if (w.condition) w.condition = nullptr;
-    e->running = true;
-    h.resume();
-    e = &entries_[id.index];  // entries_ may have grown while it ran
-    if (!e->used || e->generation != id.generation) return;
-    e->running = false;
-    if (h.done()) {
-        finish(id);
-    } else if (e->stopped) {
-        release(id);
-    }
+    if (!e) return;
+    const Routine::promise_type& p = e->handle.promise();
+    if (p.stopped || p.running) return;
+    resumeNow(id, e->handle);
 }
 
 void CoroutineRunner::finish(CoroutineHandle id) {
     release(id);
     // Wake whoever waits on this sequence (its parent, or a WaitForCoroutine).
     for (size_t i = 0; i < order_.size(); ++i) {
-        CoroutineHandle other = order_[i];
-        Entry* e = entry(other);
-        if (!e || e->running || e->stopped) continue;
-        const WaitState& w = e->handle.promise().wait;
-        if (w.kind == WaitState::Kind::Child && w.child == id) resume(other);
+        if (!order_[i]) continue;
+        const Routine::promise_type& p = order_[i].promise();
+        if (p.running || p.stopped) continue;
+        if (p.wait.kind == WaitState::Kind::Child && p.wait.child == id) resume(p.self);
     }
 }
 
@@ -161,6 +162,7 @@ void CoroutineRunner::release(CoroutineHandle id) {
     if (!e) return;
     released_ = true;
     Routine::Handle h = e->handle;
+    order_[e->slot] = {};
     e->used = false;
     e->handle = {};
     if (++e->generation == 0) e->generation = 1;
@@ -171,69 +173,84 @@ void CoroutineRunner::release(CoroutineHandle id) {
 
 void CoroutineRunner::stop(CoroutineHandle id) {
     Entry* e = entry(id);
-    if (!e || e->stopped) return;
-    e->stopped = true;
-    for (size_t i = 0; i < order_.size(); ++i) {
-        Entry* c = entry(order_[i]);
-        if (c && c->parent == id) stop(order_[i]);
-    }
+    if (!e) return;
+    Routine::promise_type& p = e->handle.promise();
+    if (p.stopped) return;
+    p.stopped = true;
+    for (size_t i = 0; i < order_.size(); ++i)
+        if (order_[i] && slots_[i].parent == id) stop(slots_[i].id);
     e = entry(id);
-    if (e && !e->running) release(id);
+    if (e && !e->handle.promise().running) release(id);
 }
 
 void CoroutineRunner::stopAllOwnedBy(ObjectId owner) {
-    for (size_t i = 0; i < order_.size(); ++i) {
-        Entry* e = entry(order_[i]);
-        if (e && e->owner == owner) stop(order_[i]);
-    }
+    for (size_t i = 0; i < order_.size(); ++i)
+        if (order_[i] && slots_[i].owner == owner) stop(slots_[i].id);
 }
 
 bool CoroutineRunner::isRunning(CoroutineHandle h) const {
     const Entry* e = entry(h);
-    return e && !e->stopped;
+    return e && !e->handle.promise().stopped;
 }
 
 void CoroutineRunner::suspend(Routine::promise_type& p, WaitState wait) {
-    p.suspendFrame = frame;
     if (wait.kind == WaitState::Kind::EndOfFrame) endOfFrameWaiting_ = true;
-    p.wait = std::move(wait);
+    p.wait = wait;
 }
 
 void CoroutineRunner::suspendSimple(Routine::promise_type& p, WaitState::Kind kind, double until) {
-    p.suspendFrame = frame;
     if (kind == WaitState::Kind::EndOfFrame) endOfFrameWaiting_ = true;
     p.wait.kind = kind;
     p.wait.until = until;
 }
 
-bool CoroutineRunner::due(const Entry& e, int64_t f, double gt, double rt) const {
-    const Routine::promise_type& p = e.handle.promise();
-    const WaitState& w = p.wait;
-    if (f <= p.suspendFrame) return false;
-    switch (w.kind) {
-        case WaitState::Kind::NextFrame: return true;
-        case WaitState::Kind::GameTime: return gt >= w.until;
-        case WaitState::Kind::RealTime: return rt >= w.until;
-        case WaitState::Kind::Condition: return !w.condition || w.condition();
-        default: return false;
+void CoroutineRunner::compact() {
+    released_ = false;
+    size_t write = 0;
+    for (size_t i = 0; i < order_.size(); ++i) {
+        if (!order_[i]) continue;
+        if (write != i) {
+            order_[write] = order_[i];
+            slots_[write] = slots_[i];
+            entries_[slots_[write].id.index].slot = static_cast<uint32_t>(write);
+        }
+        ++write;
     }
+    order_.resize(write);
+    slots_.resize(write);
 }
 
 void CoroutineRunner::resumeTimed(int64_t f, double gt, double rt) {
     frame = f;
     gameTime = gt;
     realTime = rt;
+    // Sequences started during the pass wait for the next one.
     const size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
-        const CoroutineHandle id = order_[i];
-        Entry* e = &entries_[id.index];
-        if (!e->used || e->generation != id.generation || e->stopped || e->running) continue;
-        if (due(*e, f, gt, rt)) resumeNow(id, e, e->handle);
+        const Routine::Handle h = order_[i];
+        if (!h) continue;
+        const Routine::promise_type& p = h.promise();
+        if (p.running || p.stopped || f <= p.suspendFrame) continue;
+        switch (p.wait.kind) {
+            case WaitState::Kind::NextFrame: break;
+            case WaitState::Kind::GameTime:
+                if (gt < p.wait.until) continue;
+                break;
+            case WaitState::Kind::RealTime:
+                if (rt < p.wait.until) continue;
+                break;
+            case WaitState::Kind::Condition:
+                if (p.wait.condition) {
+                    if (!(*p.wait.condition)()) continue;
+                    // The condition may have stopped its own sequence.
+                    if (!order_[i] || p.stopped) continue;
+                }
+                break;
+            default: continue;
+        }
+        resumeNow(p.self, h);
     }
-    if (!released_) return;
-    released_ = false;
-    order_.erase(std::remove_if(order_.begin(), order_.end(), [this](CoroutineHandle h) { return !entry(h); }),
-                 order_.end());
+    if (released_) compact();
 }
 
 void CoroutineRunner::resumeEndOfFrame(int64_t f) {
@@ -243,15 +260,15 @@ void CoroutineRunner::resumeEndOfFrame(int64_t f) {
     endOfFrameWaiting_ = false;
     const size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
-        CoroutineHandle id = order_[i];
-        Entry* e = entry(id);
-        if (!e || e->stopped) continue;
-        if (e->handle.promise().wait.kind != WaitState::Kind::EndOfFrame) continue;
-        if (e->running) {
+        const Routine::Handle h = order_[i];
+        if (!h) continue;
+        const Routine::promise_type& p = h.promise();
+        if (p.stopped || p.wait.kind != WaitState::Kind::EndOfFrame) continue;
+        if (p.running) {
             endOfFrameWaiting_ = true;  // still waiting when this pass is over
             continue;
         }
-        resume(id);
+        resumeNow(p.self, h);
     }
 }
 
@@ -264,6 +281,7 @@ void CoroutineRunner::clear() {
     entries_.assign(1, Entry{});
     free_.clear();
     order_.clear();
+    slots_.clear();
     live_ = 0;
     released_ = false;
     endOfFrameWaiting_ = false;

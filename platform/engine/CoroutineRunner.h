@@ -48,27 +48,34 @@ public:
     double realTime = 0.0;
 
 private:
+    /// A sequence by handle index.
     struct Entry {
         Routine::Handle handle;
-        ObjectId owner;
         uint32_t generation = 1;
-        CoroutineHandle parent;
+        uint32_t slot = 0;  // its place in order_
         bool used = false;
-        bool running = false;
-        bool stopped = false;
+    };
+    /// What scans by owner or parent read of a sequence, beside its place in start order.
+    struct Slot {
+        CoroutineHandle id;
+        ObjectId owner;
+        CoroutineHandle parent;
     };
     Entry* entry(CoroutineHandle h);
     const Entry* entry(CoroutineHandle h) const;
     CoroutineHandle allocate(Routine::Handle h, ObjectId owner, CoroutineHandle parent);
     void resume(CoroutineHandle h);
-    void resumeNow(CoroutineHandle h, Entry* e, Routine::Handle routine);
+    void resumeNow(CoroutineHandle h, Routine::Handle routine);
     void finish(CoroutineHandle h);
     void release(CoroutineHandle h);
-    bool due(const Entry& e, int64_t frame, double gameTime, double realTime) const;
+    void compact();
 
     std::vector<Entry> entries_{Entry{}};
     std::vector<uint32_t> free_;
-    std::vector<CoroutineHandle> order_;  // start order; compacted as sequences end
+    // The sequences in start order, compacted as they end: a frame's pass reads only order_
+    // (empty once a sequence has ended) and each sequence's own promise.
+    std::vector<Routine::Handle> order_;
+    std::vector<Slot> slots_;  // beside order_
     size_t live_ = 0;
     bool released_ = false;  // a sequence ended since order_ was last compacted
     bool endOfFrameWaiting_ = false;  // a sequence may be waiting for the end of the frame

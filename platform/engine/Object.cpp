@@ -2,18 +2,14 @@
 
 namespace bf {
 
-namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-struct Registry {
-    std::vector<Slot> slots;  // slot 0 is never issued
-    std::vector<uint32_t> freeList;
-};
+namespace detail {
 // Constant-initialised, so it exists before any object and outlives every other static.
-constinit Registry g_registry;
-Registry& registry() { return g_registry; }
+constinit ObjectRegistry g_objectRegistry;
+}  // namespace detail
+
+namespace {
+using Slot = detail::ObjectSlot;
+detail::ObjectRegistry& registry() { return detail::g_objectRegistry; }
 }  // namespace
 
 Object::Object() {
@@ -37,14 +33,6 @@ Object::~Object() {
     s.object = nullptr;
     if (++s.generation == 0) s.generation = 1;
     r.freeList.push_back(id_.index);
-}
-
-Object* Object::resolve(ObjectId id) {
-    if (!id.valid()) return nullptr;
-    auto& r = registry();
-    if (id.index >= r.slots.size()) return nullptr;
-    const Slot& s = r.slots[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
 }
 
 }  // namespace bf

@@ -18,10 +18,11 @@ class CoroutineRunner;
 
 /// What a suspended sequence waits for.
 struct WaitState {
-    enum class Kind { None, NextFrame, GameTime, RealTime, EndOfFrame, Condition, Child };
+    enum class Kind : uint8_t { None, NextFrame, GameTime, RealTime, EndOfFrame, Condition, Child };
     Kind kind = Kind::None;
     double until = 0.0;
-    std::function<bool()> condition;
+    /// The condition of a WaitUntil; it lives in the awaiting sequence's frame as long as the wait.
+    const std::function<bool()>* condition = nullptr;
     CoroutineHandle child;
 };
 
@@ -29,12 +30,16 @@ struct WaitState {
 class Routine {
 public:
     struct promise_type {
+        // What the runner reads for every sequence every frame comes first, near the frame's start.
+        /// The frame in which the sequence last ran, set by the runner as it starts or resumes it
+        /// (a wait is never over in the frame it began).
+        int64_t suspendFrame = 0;
+        /// Resumed and not suspended again yet.
+        bool running = false;
+        /// Stopped; it ends as soon as it is not running.
+        bool stopped = false;
         WaitState wait;
         CoroutineHandle self;
-        /// The frame in which the sequence last suspended (a wait is never over in that frame).
-        int64_t suspendFrame = 0;
-        /// The running frame number of the runner that owns the sequence (set when it starts).
-        const int64_t* frameClock = nullptr;
         /// The runner that owns the sequence (set when it starts): where its waits are recorded.
         CoroutineRunner* runner = nullptr;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -84,9 +89,7 @@ struct WaitForNextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {
         // The most common wait, recorded here without a call into the runner.
-        Routine::promise_type& p = h.promise();
-        if (p.frameClock) p.suspendFrame = *p.frameClock;
-        p.wait.kind = WaitState::Kind::NextFrame;
+        h.promise().wait.kind = WaitState::Kind::NextFrame;
     }
     void await_resume() const noexcept {}
 };

@@ -56,6 +56,22 @@ public:
             co_await WaitForNextFrame{};
         }
     }
+    CoroutineHandle own;
+    Routine StopsItselfFromItsCondition() {
+        trace.push_back("waiting");
+        co_await WaitUntil([this] {
+            stopCoroutine(own);
+            return true;
+        });
+        trace.push_back("never");
+    }
+    Routine StartsOthersFromItsCondition() {
+        co_await WaitUntil([this] {
+            for (int i = 0; i < 50; ++i) startCoroutine(Forever("x"));
+            return true;
+        });
+        trace.push_back("after");
+    }
     Routine TwoFrames() {
         trace.push_back("two-begin");
         co_await WaitForNextFrame{};
@@ -76,6 +92,52 @@ public:
     }
 };
 BF_REGISTER_COMPONENT(Sequencer)
+
+/// A behaviour whose scheduled calls write "name.Op@frame" to one trace shared by every instance.
+class Caller : public Behaviour {
+    BF_COMPONENT(Caller)
+public:
+    static std::vector<std::string>& trace() {
+        static std::vector<std::string> t;
+        return t;
+    }
+    /// The frames in the trace count from this one.
+    static int64_t& firstFrame() {
+        static int64_t f = 0;
+        return f;
+    }
+    Caller* peer = nullptr;
+    /// Scheduled with no delay from the first update.
+    std::string invokeInUpdate;
+
+    static void reflect(TypeBuilder<Caller>& t) {
+        t.op("A", &Caller::A).op("B", &Caller::B).op("C", &Caller::C).op("Spawn", &Caller::Spawn).op("Stop", &Caller::Stop);
+    }
+    void A() { note("A"); }
+    void B() { note("B"); }
+    void C() { note("C"); }
+    /// Schedules A on itself with no delay.
+    void Spawn() {
+        note("Spawn");
+        invoke("A", 0.0f);
+    }
+    /// Cancels the peer's pending calls of B.
+    void Stop() {
+        note("Stop");
+        if (peer) peer->cancelInvoke("B");
+    }
+    void update() override {
+        if (invokeInUpdate.empty()) return;
+        invoke(invokeInUpdate, 0.0f);
+        invokeInUpdate.clear();
+    }
+
+private:
+    void note(const char* op) {
+        trace().push_back(gameObject()->name() + "." + op + "@" + std::to_string(Engine::get().frameCount() - firstFrame()));
+    }
+};
+BF_REGISTER_COMPONENT(Caller)
 
 class Timing : public EngineFixture {
 protected:
@@ -223,6 +285,23 @@ TEST_F(Timing, ASequenceThatDeactivatesItsOwnObjectRunsOnToItsNextWaitAndIsGone)
     EXPECT_EQ(engine->coroutines().count(), 0u);
 }
 
+TEST_F(Timing, AConditionMayStopItsOwnSequenceOrStartOthers) {
+    seq->own = seq->startCoroutine(seq->StopsItselfFromItsCondition());
+    frames(2);
+    EXPECT_EQ(seq->trace, (std::vector<std::string>{"waiting"}));
+    EXPECT_EQ(engine->coroutines().count(), 0u);
+
+    seq->trace.clear();
+    seq->startCoroutine(seq->StartsOthersFromItsCondition());
+    frames(1);
+    std::vector<std::string> expected(50, "x");  // each runs to its first wait as it starts
+    expected.push_back("after");
+    EXPECT_EQ(seq->trace, expected);
+    frames(1);
+    EXPECT_EQ(seq->trace.size(), 101u) << "the started ones go on from the next frame";
+    EXPECT_EQ(engine->coroutines().count(), 50u);
+}
+
 TEST_F(Timing, FixedStepsFollowGameTimeAtMostEightPerFrame) {
     // A 1 s frame is capped at eight steps; at time scale 0 none run.
     auto* r = engine->createObject("R")->addComponent<Recorder>();
@@ -238,6 +317,114 @@ TEST_F(Timing, FixedStepsFollowGameTimeAtMostEightPerFrame) {
     journal().clear();
     frames(5, 0.02f);
     EXPECT_EQ(std::count(journal().begin(), journal().end(), "R:fixedUpdate"), 0);
+}
+
+// Frames of 0.1 s: frame k ends at game time 0.1 k. Due times keep clear of the frame ends.
+TEST_F(Timing, CallsRunInDueOrderThenSchedulingOrderFrameByFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(Caller& x, Caller& y, Caller& z, Engine& e)> setup;
+        int frames;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"due order within a frame, then scheduling order",
+         [](Caller& x, Caller& y, Caller&, Engine&) {
+             x.invoke("A", 0.08f);
+             y.invoke("A", 0.02f);
+             x.invoke("B", 0.05f);
+             y.invoke("B", 0.05f);
+         },
+         1, {"y.A@1", "x.B@1", "y.B@1", "x.A@1"}},
+        {"repeating calls take their place among later calls as they come due",
+         [](Caller& x, Caller& y, Caller& z, Engine&) {
+             x.invokeRepeating("A", 0.05f, 0.2f);  // 0.05, 0.25, 0.45
+             y.invokeRepeating("B", 0.01f, 0.1f);  // 0.01, 0.11, 0.21, 0.31, 0.41
+             z.invoke("C", 0.35f);
+             z.invoke("A", 0.43f);
+         },
+         5,
+         {"y.B@1", "x.A@1", "y.B@2", "y.B@3", "x.A@3", "y.B@4", "z.C@4", "y.B@5", "z.A@5", "x.A@5"}},
+        {"a call scheduled by a call waits for the next frame",
+         [](Caller& x, Caller& y, Caller&, Engine&) {
+             x.invoke("Spawn", 0.02f);
+             y.invoke("B", 0.05f);
+         },
+         2, {"x.Spawn@1", "y.B@1", "x.A@2"}},
+        {"a call scheduled in an update waits for the next frame",
+         [](Caller& x, Caller& y, Caller&, Engine&) {
+             x.invokeInUpdate = "A";
+             y.invoke("B", 0.15f);
+         },
+         2, {"x.A@2", "y.B@2"}},  // due at the end of frame 1, so ahead of y.B
+        {"a call cancelled by an earlier call of the same frame does not run",
+         [](Caller& x, Caller& y, Caller&, Engine&) {
+             x.peer = &y;
+             x.invoke("Stop", 0.02f);
+             y.invoke("B", 0.05f);
+             y.invokeRepeating("B", 0.08f, 0.1f);
+             y.invokeRepeating("C", 0.03f, 0.1f);
+         },
+         2, {"x.Stop@1", "y.C@1", "y.C@2"}},
+        {"a repeating call that falls behind runs once a frame, a period after the frame",
+         [](Caller& x, Caller& y, Caller&, Engine&) {
+             x.invokeRepeating("A", 0.0f, 0.03f);  // 0, then 0.13, 0.33
+             y.invoke("B", 0.12f);
+         },
+         3, {"x.A@1", "y.B@2", "x.A@2", "x.A@3"}},
+        {"calls of a destroyed component end with the frame that destroys it",
+         [](Caller& x, Caller& y, Caller&, Engine& e) {
+             y.invoke("A", 0.05f);
+             y.invokeRepeating("B", 0.01f, 0.1f);
+             x.invoke("B", 0.08f);
+             e.destroy(y.gameObject());
+         },
+         3, {"y.B@1", "y.A@1", "x.B@1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->loadEmptyScene();
+        auto* x = engine->createObject("x")->addComponent<Caller>();
+        auto* y = engine->createObject("y")->addComponent<Caller>();
+        auto* z = engine->createObject("z")->addComponent<Caller>();
+        Caller::trace().clear();
+        Caller::firstFrame() = engine->frameCount();
+        c.setup(*x, *y, *z, *engine);
+        frames(c.frames, 0.1f);
+        EXPECT_EQ(Caller::trace(), c.expected);
+    }
+}
+
+// Many repeating calls of different periods interleave; each call's due times follow from its
+// delay and period alone, and a frame runs the due ones in due order, equal ones in scheduling order.
+// Frames of 1/8 s and times in 1/1024 s are exact, so a due time on a frame's end belongs to it.
+TEST_F(Timing, ManyRepeatingCallsInterleaveInDueOrder) {
+    constexpr int kCallers = 40;
+    constexpr int kFrames = 40;
+    constexpr double kDt = 0.125;
+    struct Due {
+        double time;
+        int caller;
+    };
+    std::vector<Due> dues;
+    for (int i = 0; i < kCallers; ++i) {
+        const float delay = static_cast<float>((i * 37) % 300) / 1024.0f;
+        const float period = static_cast<float>(130 + (i * 53) % 400) / 1024.0f;  // longer than a frame
+        engine->createObject("c" + std::to_string(i))->addComponent<Caller>()->invokeRepeating("A", delay, period);
+        for (double t = delay; t <= kFrames * kDt; t += static_cast<double>(period)) dues.push_back({t, i});
+    }
+    std::vector<std::string> expected;
+    for (int f = 1; f <= kFrames; ++f) {
+        std::vector<Due> now;
+        for (const Due& d : dues)
+            if ((f == 1 || d.time > (f - 1) * kDt) && d.time <= f * kDt) now.push_back(d);
+        std::stable_sort(now.begin(), now.end(), [](const Due& a, const Due& b) { return a.time < b.time; });
+        for (const Due& d : now) expected.push_back("c" + std::to_string(d.caller) + ".A@" + std::to_string(f));
+    }
+    Caller::trace().clear();
+    Caller::firstFrame() = engine->frameCount();
+    frames(kFrames, static_cast<float>(kDt));
+    EXPECT_EQ(Caller::trace(), expected);
 }
 
 }  // namespace bf::test
