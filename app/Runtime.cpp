@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/SandboxProbe.h"
 #include "app/Services.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
@@ -152,6 +153,10 @@ bool Runtime::setUp(std::string& error) {
     if (!store_->open(KeyValueStore::pathIn(dataDir)) && !store_->isReadOnly()) {
         Log::error("Stored progress cannot be opened in \"" + dataDir + "\"; progress will not be kept");
     }
+
+    // Every class scene data may name, and the sandbox scene's probe.
+    registerAllTypes();
+    SandboxProbe::staticType();
 
     EngineConfig cfg;
     cfg.assetsDir = assets;

@@ -3,15 +3,22 @@
 
 #include <memory>
 
+#include "core/RegisterGameTypes.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflect.h"
 #include "platform/engine/TypeInfo.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/services/RegisterPlatformTypes.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace bf {
+
+void registerAllTypes() {
+    registerAllPlatformTypes();
+    registerGameTypes();
+}
 
 bool installServices(Engine& engine, const ServiceSetup& setup, std::string& error) {
     PlatformSetup platform;

@@ -19,6 +19,9 @@ struct ServiceSetup {
     bool silentClips = false;
 };
 
+/// Registers every component class that scene data may name: the platform modules' and the
+/// game's. Programs call it once at start, before they set up an engine; repeating it is harmless.
+void registerAllTypes();
 /// Adds every platform service (input, physics, navigation, animation, UI, audio, SDKs) to the engine.
 bool installServices(Engine& engine, const ServiceSetup& setup, std::string& error);
 /// Checks that a --set names a known component and setting, and that its value suits the setting

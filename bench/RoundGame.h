@@ -33,6 +33,7 @@ struct RoundGame {
 
     explicit RoundGame(uint64_t seed = 1) {
         Log::setEcho(false);
+        registerAllTypes();
         device.setReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
         EngineConfig cfg;
         cfg.assetsDir = std::string(BF_SOURCE_DIR) + "/assets";

@@ -33,6 +33,7 @@ struct Game {
 
     explicit Game(std::vector<SettingOverride> overrides = {}) {
         Log::setEcho(false);
+        registerAllTypes();
         device.setReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
         EngineConfig cfg;
         cfg.assetsDir = std::string(BF_SOURCE_DIR) + "/assets";

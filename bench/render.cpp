@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/Services.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -163,6 +164,7 @@ Fixture* fixture() {
         if (!ensureDisplay()) return std::unique_ptr<Fixture>();
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         Log::setEcho(false);
+        registerAllTypes();
         fx->device.setReachabilityOverride(NetworkReachability::NotReachable);
         EngineConfig cfg;
         cfg.assetsDir = std::string(BF_SOURCE_DIR) + "/assets";
@@ -221,8 +223,15 @@ void BM_FrameSceneAndUi(benchmark::State& state) { runFrames(state, true, true);
 void BM_FrameSceneOnly(benchmark::State& state) { runFrames(state, true, false); }
 void BM_FrameUiOnly(benchmark::State& state) { runFrames(state, false, true); }
 
-// A whole window frame of scene 2 (Colored Floor: the tiled floor, the bots, the panels): the
-// game's frame with drawing, as the window runs it, from the fifth second of the scene on.
+// A whole window frame of scene 2 (Colored Floor: the tiled floor, the bots, the panels) as the
+// game's window runs it: the scene file loaded by its build index into the engine with the
+// platform's services (the executable's own set-up), and each frame the window's events polled and
+// one engine frame run, which builds the scene from its components and draws it, then the UI, then
+// shows it. The one difference from the window loop is the fixed frame time (1/60 s) instead of the
+// wall clock. Every run measures the same frames whatever the machine's speed: the scene loads,
+// plays 300 frames (5 s) to settle, then the 300 measured frames (the lobby filling up).
+constexpr int kScene2SettleFrames = 300;
+constexpr int kScene2MeasuredFrames = 300;
 void BM_FrameScene2(benchmark::State& state) {
     Fixture* f = fixture();
     if (!f) {
@@ -230,22 +239,36 @@ void BM_FrameScene2(benchmark::State& state) {
         return;
     }
     Engine& engine = *f->engine;
+    RenderDevice& dev = *f->window;
+    std::vector<WindowEvent> events;
+    auto frame = [&] {
+        events.clear();
+        dev.pollEvents(events);
+        engine.runFrame(1.0f / 60.0f);
+    };
     if (!engine.loadSceneFileNow(engine.sceneFile(2), 2)) {
         state.SkipWithError("scene 2 did not load");
         return;
     }
-    RenderDevice& dev = *f->window;
-    for (int i = 0; i < 300; ++i) engine.runFrame(1.0f / 60.0f);
+    for (int i = 0; i < kScene2SettleFrames; ++i) frame();
     dev.resetStats();
+    int64_t drawCalls = 0, triangles = 0, items = 0, drawn = 0;
     const double cpu0 = processCpuMs();
-    for (auto _ : state) engine.runFrame(1.0f / 60.0f);
-    const RenderStats& s = dev.stats();
-    state.counters["all_threads_cpu_ms"] = (processCpuMs() - cpu0) / static_cast<double>(state.iterations());
-    state.counters["frames"] = static_cast<double>(s.frames);
-    state.counters["items"] = static_cast<double>(s.itemsSubmitted);
-    state.counters["drawn"] = static_cast<double>(s.itemsDrawn);
-    state.counters["draw_calls"] = static_cast<double>(s.drawCalls);
-    state.counters["triangles"] = static_cast<double>(s.triangles);
+    for (auto _ : state) {
+        frame();
+        const RenderStats& s = dev.stats();
+        drawCalls += s.drawCalls;
+        triangles += s.triangles;
+        items += s.itemsSubmitted;
+        drawn += s.itemsDrawn;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["all_threads_cpu_ms"] = (processCpuMs() - cpu0) / n;
+    state.counters["frames"] = n;
+    state.counters["items"] = static_cast<double>(items) / n;
+    state.counters["drawn"] = static_cast<double>(drawn) / n;
+    state.counters["draw_calls"] = static_cast<double>(drawCalls) / n;
+    state.counters["triangles"] = static_cast<double>(triangles) / n;
     engine.loadEmptyScene();
 }
 
@@ -263,7 +286,7 @@ void BM_BuildSceneOnly(benchmark::State& state) {
 BENCHMARK(BM_FrameSceneAndUi)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_FrameSceneOnly)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_FrameUiOnly)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_FrameScene2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_FrameScene2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kScene2MeasuredFrames);
 BENCHMARK(BM_BuildSceneOnly)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

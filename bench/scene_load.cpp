@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Services.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -47,6 +48,7 @@ void BM_LoadNonStaticColliders(benchmark::State& state) {
     const bool withBodies = state.range(1) != 0;
     const std::string file = writeScene(n, withBodies);
     bf::Log::setEcho(false);
+    bf::registerAllTypes();
     for (auto _ : state) {
         bf::EngineConfig cfg;
         cfg.assetsDir = std::string(BF_SOURCE_DIR) + "/assets";

@@ -47,6 +47,7 @@ const std::string& mirroredAssets() {
 
 std::unique_ptr<Engine> makeEngine(const std::string& assetsDir) {
     Log::setEcho(false);
+    registerAllTypes();
     EngineConfig cfg;
     cfg.assetsDir = assetsDir;
     auto engine = std::make_unique<Engine>(cfg);

@@ -188,10 +188,10 @@ std::shared_ptr<MeshData> PlateMeshes::botCrack() {
     return cracked(botCrackName(), {-0.1f, 0.1f}, {{1, 0.05f}, {-0.45f, 1}, {-0.4f, -1}}, {0.0f, -0.06f, -0.03f});
 }
 
-namespace {
-[[maybe_unused]] const bool registered = MeshLibrary::registerBuiltIn(PlateMeshes::plateName(), &PlateMeshes::plate) &&
-                                         MeshLibrary::registerBuiltIn(PlateMeshes::playerCrackName(), &PlateMeshes::playerCrack) &&
-                                         MeshLibrary::registerBuiltIn(PlateMeshes::botCrackName(), &PlateMeshes::botCrack);
-}  // namespace
+void PlateMeshes::registerMeshes() {
+    MeshLibrary::registerBuiltIn(plateName(), &PlateMeshes::plate);
+    MeshLibrary::registerBuiltIn(playerCrackName(), &PlateMeshes::playerCrack);
+    MeshLibrary::registerBuiltIn(botCrackName(), &PlateMeshes::botCrack);
+}
 
 }  // namespace bf

@@ -30,6 +30,9 @@ public:
     static std::shared_ptr<MeshData> playerCrack();
     /// The plate after a bot touched it: three shards with gaps between them.
     static std::shared_ptr<MeshData> botCrack();
+    /// Puts the three looks in the mesh library under their names (before the renderer starts;
+    /// harmless to repeat).
+    static void registerMeshes();
 };
 
 }  // namespace bf

@@ -371,13 +371,16 @@ const TypeInfo* registerComponentType(const char* name) {
 
 }  // namespace bf
 
-/// In the class's .cpp file: registers the class (settings from its static reflect function).
-#define BF_REGISTER_COMPONENT(Class)                                                          \
-    const ::bf::TypeInfo* Class::staticType() {                                               \
-        static const ::bf::TypeInfo* t = ::bf::registerComponentType<Class>(#Class);          \
-        return t;                                                                             \
-    }                                                                                         \
-    [[maybe_unused]] static const ::bf::TypeInfo* bf_registered_##Class = Class::staticType();
+/// In the class's .cpp file: defines Class::staticType(), which registers the class under its
+/// name on the first call (settings from its static reflect function). Nothing registers itself
+/// when the program starts: the module's registration function (platform/<module>/RegisterTypes.h,
+/// the game's RegisterGameTypes.h) calls staticType() for each of its classes, so that scene data
+/// can name them, and a program calls those functions before it loads a scene.
+#define BF_REGISTER_COMPONENT(Class)                                                 \
+    const ::bf::TypeInfo* Class::staticType() {                                      \
+        static const ::bf::TypeInfo* t = ::bf::registerComponentType<Class>(#Class); \
+        return t;                                                                    \
+    }
 
 /// Names an enum's values for settings, in value order from 0.
 #define BF_ENUM_NAMES(Enum, ...)                                        \

@@ -18,115 +18,129 @@ namespace bf {
 
 namespace {
 
-const char* kLitVertex = R"(#version 330 core
+// The lit shader is built in variants, one per combination of what a batch needs (a texture, a
+// highlight, lighting at all, fog), so that no pixel runs the work of a feature it does not have:
+// the software rasterizer runs both sides of every branch.
+enum LitFeature : unsigned { kTextured = 1, kHighlight = 2, kUnlit = 4, kFog = 8, kLitVariants = 16 };
+
+const char* kLitVertex = R"(
 layout(location = 0) in vec4 aPosU;      // position, u
 layout(location = 1) in vec4 aNormalV;   // normal, v
 layout(location = 3) in vec4 iRow0;      // the three rows of the item's placement
 layout(location = 4) in vec4 iRow1;
 layout(location = 5) in vec4 iRow2;
 layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec4 iExtra;     // rgb: emission, a: specular (negative: unlit)
+layout(location = 7) in vec4 iExtra;     // rgb: emission, a: highlight strength
 uniform mat4 uViewProj;
+uniform vec3 uCamPos;
 uniform vec4 uTexST;                     // xy: scale, zw: offset (shared by a batch)
-out vec3 vWorld;
+#if defined(HIGHLIGHT) || defined(FOG)
+out vec3 vToEye;                         // from the surface to the eye (linear over a triangle)
+#endif
+#ifndef UNLIT
 out vec3 vNormal;
+#endif
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 flat out vec4 vColor;
-flat out vec4 vEmission;   // rgb: emission, a: specular
-flat out float vUnlit;
+flat out vec4 vEmission;   // rgb: emission, a: highlight strength
 void main() {
     vec4 p = vec4(aPosU.xyz, 1.0);
-    vec3 aNormal = aNormalV.xyz;
-    vec2 aUv = vec2(aPosU.w, aNormalV.w);
     vec4 w = vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
-    vWorld = w.xyz;
+#if defined(HIGHLIGHT) || defined(FOG)
+    vToEye = uCamPos - w.xyz;
+#endif
+#ifndef UNLIT
     // Normals by the cofactors of the 3x3 part: the inverse transpose up to a factor.
     vec3 c0 = vec3(iRow0.x, iRow1.x, iRow2.x);
     vec3 c1 = vec3(iRow0.y, iRow1.y, iRow2.y);
     vec3 c2 = vec3(iRow0.z, iRow1.z, iRow2.z);
     vec3 k0 = cross(c1, c2);
     float det = dot(c0, k0);
-    vNormal = (mat3(k0, cross(c2, c0), cross(c0, c1)) * aNormal) * (det < 0.0 ? -1.0 : 1.0);
-    vUv = aUv * uTexST.xy + uTexST.zw;
+    vNormal = (mat3(k0, cross(c2, c0), cross(c0, c1)) * aNormalV.xyz) * (det < 0.0 ? -1.0 : 1.0);
+#endif
+#ifdef TEXTURED
+    vUv = vec2(aPosU.w, aNormalV.w) * uTexST.xy + uTexST.zw;
+#endif
     vColor = iColor;
     vEmission = vec4(iExtra.rgb, max(iExtra.a, 0.0));
-    vUnlit = iExtra.a < 0.0 ? 1.0 : 0.0;
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
+const char* kLitFragment = R"(
+#if defined(HIGHLIGHT) || defined(FOG)
+in vec3 vToEye;
+#endif
+#ifndef UNLIT
 in vec3 vNormal;
+#endif
+#ifdef TEXTURED
 in vec2 vUv;
+uniform sampler2D uTex;
+#endif
 flat in vec4 vColor;
 flat in vec4 vEmission;
-flat in float vUnlit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbEquator;
 uniform vec3 uAmbGround;
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec3 uFog;        // start, end, on
-uniform sampler2D uTex;
-uniform int uHasTex;
+uniform vec2 uFog;        // the fog amount is distance * x + y, clamped to 0..1
 out vec4 outColor;
 void main() {
     vec4 albedo = vColor;
-    if (uHasTex != 0) albedo *= texture(uTex, vUv);
-    vec3 c;
-    if (vUnlit > 0.5) {
-        c = albedo.rgb + vEmission.rgb;
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float up = n.y;
-        vec3 amb = up >= 0.0 ? mix(uAmbEquator, uAmbSky, up) : mix(uAmbEquator, uAmbGround, -up);
-        // Slightly wrapped diffuse keeps the shadow side soft and friendly.
-        float ndl = max((dot(n, uToLight) + 0.15) / 1.15, 0.0);
-        // The highlight only for materials that have one (a flat value: the same over a triangle).
-        float highlight = 0.0;
-        if (ndl > 0.0 && vEmission.a > 0.0) {
-            vec3 v = normalize(uCamPos - vWorld);
-            vec3 h = normalize(uToLight + v);
-            highlight = pow(max(dot(n, h), 0.0), 32.0) * vEmission.a;
-        }
-        c = albedo.rgb * (amb + uLightColor * ndl) + uLightColor * highlight + vEmission.rgb;
-    }
-    if (uFog.z > 0.5) {
-        float d = length(vWorld - uCamPos);
-        float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-        c = mix(c, uFogColor, f);
-    }
+#ifdef TEXTURED
+    albedo *= texture(uTex, vUv);
+#endif
+#ifdef UNLIT
+    vec3 c = albedo.rgb + vEmission.rgb;
+#else
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float up = n.y;
+    vec3 amb = up >= 0.0 ? mix(uAmbEquator, uAmbSky, up) : mix(uAmbEquator, uAmbGround, -up);
+    // Slightly wrapped diffuse keeps the shadow side soft and friendly.
+    float ndl = max((dot(n, uToLight) + 0.15) / 1.15, 0.0);
+    vec3 c = albedo.rgb * (amb + uLightColor * ndl) + vEmission.rgb;
+#ifdef HIGHLIGHT
+    vec3 h = normalize(uToLight + normalize(vToEye));
+    float k = max(dot(n, h), 0.0);
+    k *= k; k *= k; k *= k; k *= k; k *= k;   // to the 32nd power
+    c += uLightColor * (ndl > 0.0 ? k * vEmission.a : 0.0);
+#endif
+#endif
+#ifdef FOG
+    c = mix(c, uFogColor, clamp(length(vToEye) * uFog.x + uFog.y, 0.0, 1.0));
+#endif
     outColor = vec4(c, albedo.a);
 }
 )";
 
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;   // of the camera's rotation only
+noperspective out vec4 vDir; // the view direction before the divide: linear across the screen
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vDir = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);   // on the far plane: only where nothing solid was drawn
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;   // of the camera's rotation only
+noperspective in vec4 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 out vec4 outColor;
 void main() {
-    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w);
-    float y = dir.y;
-    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(y, 0.0, 1.0), 0.55))
-                      : mix(uHorizon, uGround, pow(clamp(-y, 0.0, 1.0), 0.35));
-    outColor = vec4(c, 1.0);
+    float y = normalize(vDir.xyz / vDir.w).y;
+    // Above the horizon towards the top colour, below it towards the ground colour.
+    bool above = y >= 0.0;
+    float t = pow(min(abs(y), 1.0), above ? 0.55 : 0.35);
+    outColor = vec4(mix(uHorizon, above ? uTop : uGround, t), 1.0);
 }
 )";
 
@@ -221,16 +235,39 @@ struct BatchState {
     float texST[4] = {1, 1, 0, 0};  // scale and offset, only for textured materials
     BlendState blend;
     bool mirrored = false;
+    unsigned variant = 0;  // LitFeature bits
     bool operator==(const BatchState&) const = default;
+};
+
+// Which lit-shader variant draws a material.
+unsigned litVariant(const Material& m, bool fog) {
+    unsigned v = fog ? kFog : 0u;
+    if (m.mainTexture() != ProceduralTexture::None) v |= kTextured;
+    if (m.unlit()) v |= kUnlit;
+    else if (m.getFloat("_Glossiness") > 0.0f) v |= kHighlight;
+    return v;
+}
+
+// One variant of the lit shader, built the first time a batch needs it.
+struct LitProgram {
+    GlShader shader;
+    bool tried = false;
+    int64_t frame = -1;  // the frame whose scene-wide uniforms it holds
+    GLint viewProj = -1, toLight = -1, lightColor = -1, ambSky = -1, ambEquator = -1, ambGround = -1, camPos = -1,
+          fogColor = -1, fog = -1, tex = -1, texST = -1;
 };
 
 }  // namespace
 
 struct GlSceneRenderer::Impl {
-    GlShader lit, sky, blob, line;
+    GlShader sky, blob, line;
+    LitProgram lit[kLitVariants];
+    // The scene-wide values of the lit shader for the frame being drawn.
     struct {
-        GLint viewProj, toLight, lightColor, ambSky, ambEquator, ambGround, camPos, fogColor, fog, tex, hasTex, texST;
-    } u{};
+        Matrix4x4 viewProj;
+        Vector3 toLight, lightColor, ambSky, ambEquator, ambGround, camPos, fogColor;
+        float fogScale = 0.0f, fogBias = 0.0f;
+    } frameLit;
     GLint skyInv = -1, skyTop = -1, skyHorizon = -1, skyGround = -1;
     GLint blobViewProj = -1, lineViewProj = -1;
     GLuint textures[5] = {0, 0, 0, 0, 0};
@@ -251,6 +288,51 @@ struct GlSceneRenderer::Impl {
     bool haveState = false;
     BlendState current;
     bool currentMirrored = false;
+
+    // The lit program of a variant, current and holding this frame's values (null if it does not build).
+    LitProgram* useLit(unsigned variant) {
+        LitProgram& p = lit[variant];
+        if (!p.tried) {
+            p.tried = true;
+            std::string defines = "#version 330 core\n";
+            if (variant & kTextured) defines += "#define TEXTURED\n";
+            if (variant & kHighlight) defines += "#define HIGHLIGHT\n";
+            if (variant & kUnlit) defines += "#define UNLIT\n";
+            if (variant & kFog) defines += "#define FOG\n";
+            const std::string vs = defines + kLitVertex, fs = defines + kLitFragment;
+            if (p.shader.build("lit", vs.c_str(), fs.c_str())) {
+                p.viewProj = p.shader.uniform("uViewProj");
+                p.toLight = p.shader.uniform("uToLight");
+                p.lightColor = p.shader.uniform("uLightColor");
+                p.ambSky = p.shader.uniform("uAmbSky");
+                p.ambEquator = p.shader.uniform("uAmbEquator");
+                p.ambGround = p.shader.uniform("uAmbGround");
+                p.camPos = p.shader.uniform("uCamPos");
+                p.fogColor = p.shader.uniform("uFogColor");
+                p.fog = p.shader.uniform("uFog");
+                p.tex = p.shader.uniform("uTex");
+                p.texST = p.shader.uniform("uTexST");
+            }
+        }
+        if (p.shader.program() == 0) return nullptr;
+        p.shader.use();
+        if (p.frame != frame) {
+            p.frame = frame;
+            const auto& f = frameLit;
+            auto set3 = [](GLint loc, const Vector3& v) { glUniform3f(loc, v.x, v.y, v.z); };
+            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, f.viewProj.m);
+            set3(p.toLight, f.toLight);
+            set3(p.lightColor, f.lightColor);
+            set3(p.ambSky, f.ambSky);
+            set3(p.ambEquator, f.ambEquator);
+            set3(p.ambGround, f.ambGround);
+            set3(p.camPos, f.camPos);
+            set3(p.fogColor, f.fogColor);
+            glUniform2f(p.fog, f.fogScale, f.fogBias);
+            glUniform1i(p.tex, 0);
+        }
+        return &p;
+    }
 
     void applyState(const BlendState& s, bool mirrored) {
         if (haveState && s == current && mirrored == currentMirrored) return;
@@ -360,29 +442,19 @@ struct GlSceneRenderer::Impl {
             w(1, 0), w(1, 1), w(1, 2), w(1, 3),
             w(2, 0), w(2, 1), w(2, 2), w(2, 3),
             c.r, c.g, c.b, c.a,
-            e.r, e.g, e.b, m.unlit() ? -1.0f : gloss};
+            e.r, e.g, e.b, m.unlit() ? 0.0f : gloss};
         instanceData.insert(instanceData.end(), d, d + kInstanceFloats);
     }
 };
 
 GlSceneRenderer::GlSceneRenderer() : impl_(std::make_unique<Impl>()) {
     Impl& s = *impl_;
-    if (!s.lit.build("lit", kLitVertex, kLitFragment) || !s.sky.build("sky", kSkyVertex, kSkyFragment) ||
+    // The plain lit variant is built now, so that a shader fault shows at start-up; the other
+    // variants are built when a batch first needs them.
+    if (!s.useLit(0) || !s.sky.build("sky", kSkyVertex, kSkyFragment) ||
         !s.blob.build("blob shadow", kBlobVertex, kBlobFragment) ||
         !s.line.build("debug line", kLineVertex, kLineFragment))
         return;
-    s.u.viewProj = s.lit.uniform("uViewProj");
-    s.u.toLight = s.lit.uniform("uToLight");
-    s.u.lightColor = s.lit.uniform("uLightColor");
-    s.u.ambSky = s.lit.uniform("uAmbSky");
-    s.u.ambEquator = s.lit.uniform("uAmbEquator");
-    s.u.ambGround = s.lit.uniform("uAmbGround");
-    s.u.camPos = s.lit.uniform("uCamPos");
-    s.u.fogColor = s.lit.uniform("uFogColor");
-    s.u.fog = s.lit.uniform("uFog");
-    s.u.tex = s.lit.uniform("uTex");
-    s.u.hasTex = s.lit.uniform("uHasTex");
-    s.u.texST = s.lit.uniform("uTexST");
     s.skyInv = s.sky.uniform("uInvViewProj");
     s.skyTop = s.sky.uniform("uTop");
     s.skyHorizon = s.sky.uniform("uHorizon");
@@ -510,6 +582,7 @@ void GlSceneRenderer::draw(const RenderScene& scene, int width, int height, Rend
             }
             b.blend = m.blendState();
             b.mirrored = determinant3(it.world) < 0.0f;
+            b.variant = litVariant(m, scene.fog.enabled);
             s.states.push_back(b);
         }
     };
@@ -521,38 +594,45 @@ void GlSceneRenderer::draw(const RenderScene& scene, int width, int height, Rend
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(s.instanceData.size() * sizeof(float)),
                     s.instanceData.data());
 
-    s.lit.use();
-    glUniformMatrix4fv(s.u.viewProj, 1, GL_FALSE, viewProj.m);
+    auto& f = s.frameLit;
+    f.viewProj = viewProj;
     const DirectionalLight& L = scene.light;
-    Vector3 toLight = (-L.direction).normalized();
-    if (toLight.sqrMagnitude() == 0.0f) toLight = Vector3::up();
-    glUniform3f(s.u.toLight, toLight.x, toLight.y, toLight.z);
-    setColor3(s.u.lightColor, L.color, L.enabled ? L.intensity : 0.0f);
-    setColor3(s.u.ambSky, scene.ambient.sky, scene.ambient.intensity);
-    setColor3(s.u.ambEquator, scene.ambient.equator, scene.ambient.intensity);
-    setColor3(s.u.ambGround, scene.ambient.ground, scene.ambient.intensity);
-    glUniform3f(s.u.camPos, cam.position.x, cam.position.y, cam.position.z);
-    setColor3(s.u.fogColor, scene.fog.color, 1.0f);
-    glUniform3f(s.u.fog, scene.fog.start, scene.fog.end, scene.fog.enabled ? 1.0f : 0.0f);
-    glUniform1i(s.u.tex, 0);
+    f.toLight = (-L.direction).normalized();
+    if (f.toLight.sqrMagnitude() == 0.0f) f.toLight = Vector3::up();
+    auto scaled = [](const Color& c, float k) { return Vector3(c.r * k, c.g * k, c.b * k); };
+    f.lightColor = scaled(L.color, L.enabled ? L.intensity : 0.0f);
+    f.ambSky = scaled(scene.ambient.sky, scene.ambient.intensity);
+    f.ambEquator = scaled(scene.ambient.equator, scene.ambient.intensity);
+    f.ambGround = scaled(scene.ambient.ground, scene.ambient.intensity);
+    f.camPos = cam.position;
+    f.fogColor = scaled(scene.fog.color, 1.0f);
+    f.fogScale = 1.0f / std::max(scene.fog.end - scene.fog.start, 0.001f);
+    f.fogBias = -scene.fog.start * f.fogScale;
     glActiveTexture(GL_TEXTURE0);
 
     int boundTexture = -1;
+    const LitProgram* program = nullptr;
     auto drawRange = [&](size_t begin, size_t end, const std::vector<uint32_t>& order, size_t orderBase) {
         size_t i = begin;
         while (i < end) {
             const BatchState& st = s.states[i];
             size_t j = i + 1;
             while (j < end && s.states[j] == st) ++j;
+            if (!program || program != &s.lit[st.variant]) program = s.useLit(st.variant);
+            if (!program) {
+                i = j;
+                continue;
+            }
             GpuMesh* g = s.meshFor(*s.list.meshes[order[i - orderBase]]);
             s.applyState(st.blend, st.mirrored);
             int tex = static_cast<int>(st.texture);
-            if (tex != boundTexture) {
-                glBindTexture(GL_TEXTURE_2D, s.textures[tex]);
-                glUniform1i(s.u.hasTex, tex != 0 ? 1 : 0);
-                boundTexture = tex;
+            if (tex != 0) {
+                if (tex != boundTexture) {
+                    glBindTexture(GL_TEXTURE_2D, s.textures[tex]);
+                    boundTexture = tex;
+                }
+                glUniform4fv(program->texST, 1, st.texST);
             }
-            if (tex != 0) glUniform4fv(s.u.texST, 1, st.texST);
             glBindVertexArray(g->vao);
             s.pointInstances(i);
             GLsizei count = static_cast<GLsizei>(j - i);
@@ -580,7 +660,7 @@ void GlSceneRenderer::draw(const RenderScene& scene, int width, int height, Rend
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
         s.haveState = false;
-        s.lit.use();
+        program = nullptr;
     }
 
     // Blob shadows lie on the solid ground and under the transparent items.
@@ -613,7 +693,7 @@ void GlSceneRenderer::draw(const RenderScene& scene, int width, int height, Rend
         ++stats.drawCalls;
         glDisable(GL_POLYGON_OFFSET_FILL);
         s.haveState = false;
-        s.lit.use();
+        program = nullptr;
     }
 
     drawRange(nOpaque, nAll, s.list.transparent, nOpaque);

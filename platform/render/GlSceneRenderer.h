@@ -6,8 +6,11 @@ namespace bf {
 struct RenderScene;
 struct RenderStats;
 
-/// Draws a RenderScene with OpenGL 3.3 core: sky, solid items in instanced batches, blob shadows,
-/// transparent items back to front, debug lines. Needs a current GL context for its whole life.
+/// Draws a RenderScene with OpenGL 3.3 core: solid items in instanced batches (nearest groups
+/// first), then the sky only where they left the far plane, blob shadows, transparent items back
+/// to front, debug lines. Each batch is shaded by the lit-shader variant with only the features
+/// its material uses (texture, highlight, lighting, fog). Needs a current GL context for its
+/// whole life.
 class GlSceneRenderer {
 public:
     /// Makes shaders, textures and buffers in the current GL context.

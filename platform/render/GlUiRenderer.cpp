@@ -3,7 +3,9 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "platform/render/GlShader.h"
 
@@ -33,12 +35,33 @@ void main() {
     outColor = vColor * texture(uTex, vUv);
 }
 )";
+
+// For the shapes that take the font atlas's white pixel: the same colour without the texture
+// read, which is most of the cost of a UI pixel on a software rasterizer.
+const char* kUiSolidFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+    outColor = vColor;
+}
+)";
+
+// Solid runs smaller than this (in framebuffer pixels) are drawn with the textured shader.
+constexpr float kMinSolidRunPixels = 2000.0f;
+
+struct Run {
+    unsigned begin, end;  // index range within a draw command
+    bool solid;
+    float area;  // of its solid triangles, in UI units squared
+};
 }  // namespace
 
 struct GlUiRenderer::Impl {
-    GlShader shader;
+    std::vector<Run> runs;
+    GlShader shader, solid;
     GLint uProj = -1;
     GLint uTex = -1;
+    GLint uSolidProj = -1;
     GLuint vao = 0, vbo = 0, ebo = 0;
     int drawCalls = 0;
     bool ok = false;
@@ -46,9 +69,11 @@ struct GlUiRenderer::Impl {
 
 GlUiRenderer::GlUiRenderer() : impl_(std::make_unique<Impl>()) {
     Impl& s = *impl_;
-    if (!s.shader.build("ui", kUiVertex, kUiFragment)) return;
+    if (!s.shader.build("ui", kUiVertex, kUiFragment) || !s.solid.build("ui solid", kUiVertex, kUiSolidFragment))
+        return;
     s.uProj = s.shader.uniform("uProj");
     s.uTex = s.shader.uniform("uTex");
+    s.uSolidProj = s.solid.uniform("uProj");
     glGenVertexArrays(1, &s.vao);
     glGenBuffers(1, &s.vbo);
     glGenBuffers(1, &s.ebo);
@@ -118,9 +143,20 @@ void GlUiRenderer::render(const void* data) {
     // Pixels with y down to clip space with y up.
     const float proj[16] = {2.0f / (R - L), 0, 0, 0, 0, 2.0f / (T - B), 0, 0, 0, 0, -1, 0,
                             (R + L) / (L - R), (T + B) / (B - T), 0, 1};
+    s.solid.use();
+    glUniformMatrix4fv(s.uSolidProj, 1, GL_FALSE, proj);
     s.shader.use();
     glUniformMatrix4fv(s.uProj, 1, GL_FALSE, proj);
     glUniform1i(s.uTex, 0);
+    bool solidCurrent = false;
+    // The font atlas and the spot of it that is plain white (the UI's own context is current
+    // while it renders); triangles that take only that spot are drawn without the texture.
+    ImTextureID atlas = nullptr;
+    ImVec2 white(-1.0f, -1.0f);
+    if (ImGui::GetCurrentContext()) {
+        atlas = ImGui::GetIO().Fonts->TexID;
+        white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(s.vao);
     glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
@@ -146,11 +182,48 @@ void GlUiRenderer::render(const void* data) {
             glScissor(static_cast<GLint>(x0), static_cast<GLint>(fbH - y1), static_cast<GLsizei>(x1 - x0),
                       static_cast<GLsizei>(y1 - y0));
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<uintptr_t>(cmd.GetTexID())));
-            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                                     sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                                     reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
-                                     static_cast<GLint>(cmd.VtxOffset));
-            ++s.drawCalls;
+            // Runs of triangles in their order (blending keeps it), each drawn with or without the
+            // texture read. A solid run is worth its own draw only when it covers a good area (a
+            // panel, a button); small ones (outlines, text underlays) stay with their neighbours.
+            const ImDrawIdx* idx = cl->IdxBuffer.Data + cmd.IdxOffset;
+            const ImDrawVert* vtx = cl->VtxBuffer.Data + cmd.VtxOffset;
+            const unsigned count = cmd.ElemCount / 3 * 3;
+            s.runs.clear();
+            if (atlas != nullptr && cmd.GetTexID() == atlas) {
+                for (unsigned k = 0; k < count; k += 3) {
+                    const ImDrawVert& a = vtx[idx[k]];
+                    const ImDrawVert& b = vtx[idx[k + 1]];
+                    const ImDrawVert& c = vtx[idx[k + 2]];
+                    const bool solid = a.uv.x == white.x && a.uv.y == white.y && b.uv.x == white.x &&
+                                       b.uv.y == white.y && c.uv.x == white.x && c.uv.y == white.y;
+                    const float area = solid ? std::fabs((b.pos.x - a.pos.x) * (c.pos.y - a.pos.y) -
+                                                         (c.pos.x - a.pos.x) * (b.pos.y - a.pos.y)) * 0.5f
+                                             : 0.0f;
+                    if (s.runs.empty() || s.runs.back().solid != solid) s.runs.push_back({k, k, solid, 0.0f});
+                    s.runs.back().end = k + 3;
+                    s.runs.back().area += area;
+                }
+                for (Run& r : s.runs)
+                    if (r.solid && r.area * clipScale.x * clipScale.y < kMinSolidRunPixels) r.solid = false;
+            } else {
+                s.runs.push_back({0, count, false, 0.0f});
+            }
+            for (size_t r = 0; r < s.runs.size();) {
+                const bool solid = s.runs[r].solid;
+                const unsigned begin = s.runs[r].begin;
+                unsigned end = s.runs[r].end;
+                for (++r; r < s.runs.size() && s.runs[r].solid == solid; ++r) end = s.runs[r].end;
+                if (solid != solidCurrent) {
+                    (solid ? s.solid : s.shader).use();
+                    solidCurrent = solid;
+                }
+                glDrawElementsBaseVertex(
+                    GL_TRIANGLES, static_cast<GLsizei>(end - begin),
+                    sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                    reinterpret_cast<void*>(static_cast<uintptr_t>((cmd.IdxOffset + begin) * sizeof(ImDrawIdx))),
+                    static_cast<GLint>(cmd.VtxOffset));
+                ++s.drawCalls;
+            }
         }
     }
     glDisable(GL_SCISSOR_TEST);

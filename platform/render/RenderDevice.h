@@ -6,7 +6,7 @@
 
 #include "platform/render/RenderScene.h"
 #include "platform/render/UiDrawContext.h"
-#include "platform/render/WindowEvent.h"
+#include "platform/engine/WindowEvent.h"
 
 namespace bf {
 

@@ -14,10 +14,12 @@ const Material& fallbackMaterial() {
     return m;
 }
 
-// Groups materials that can share one draw: texture, blending, depth writes, culling.
+// Groups materials that can share one draw: texture, shading (unlit, lit, lit with a highlight),
+// blending, depth writes, culling.
 uint64_t stateKey(const Material& m) {
     BlendState s = m.blendState();
     uint64_t k = static_cast<uint64_t>(m.mainTexture());
+    k = k * 4 + (m.unlit() ? 0u : m.getFloat("_Glossiness") > 0.0f ? 2u : 1u);
     k = k * 16 + static_cast<uint64_t>(s.src);
     k = k * 16 + static_cast<uint64_t>(s.dst);
     k = k * 2 + (s.zWrite ? 1u : 0u);

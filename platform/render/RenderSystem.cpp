@@ -20,7 +20,6 @@
 #include "platform/render/Lighting.h"
 #include "platform/render/Matrix4x4.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/ui/UiSystem.h"
 
 namespace bf {
 
@@ -254,12 +253,19 @@ void RenderSystem::beforeDraw() {
     buildScene(scene_);
     d.drawScene(scene_);
     Matrix4x4 vp = scene_.camera.viewProjection(aspect);
-    std::array<float, 16> m{};
-    for (int i = 0; i < 16; ++i) m[static_cast<size_t>(i)] = vp.m[i];
-    UiSystem::setScreenSize(d.width(), d.height());
-    UiSystem::setCamera(m, scene_.camera.position, scene_.camera.rotation, d.width(), d.height());
+    for (int i = 0; i < 16; ++i) view_.viewProjection[static_cast<size_t>(i)] = vp.m[i];
+    view_.position = scene_.camera.position;
+    view_.rotation = scene_.camera.rotation;
+    view_.width = d.width();
+    view_.height = d.height();
     d.ui().beginFrame(Engine::get().unscaledDeltaTime());
     frameOpen_ = true;
+}
+
+bool RenderSystem::drawnView(DrawnView& out) const {
+    if (!frameOpen_) return false;
+    out = view_;
+    return true;
 }
 
 void RenderSystem::draw() {

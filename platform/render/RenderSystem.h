@@ -1,9 +1,12 @@
 #pragma once
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "platform/engine/EngineSystem.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/RenderDevice.h"
@@ -16,6 +19,17 @@ namespace bf {
 /// Owns the named meshes and materials that scene files refer to.
 class RenderSystem : public EngineSystem {
 public:
+    /// The camera a window frame is drawn with, as what is drawn over the scene needs it
+    /// (world-space UI, world labels): world to clip space (column-major 4x4, clip x right, y up,
+    /// w > 0 in front), the camera's position and rotation, and the drawable size in pixels.
+    struct DrawnView {
+        std::array<float, 16> viewProjection{};
+        Vector3 position;
+        Quaternion rotation;
+        int width = 0;
+        int height = 0;
+    };
+
     /// assetsDir holds materials.json (named materials); a null device draws nothing.
     RenderSystem(std::unique_ptr<RenderDevice> device, const std::string& assetsDir);
     ~RenderSystem() override;
@@ -42,6 +56,9 @@ public:
     std::function<void(int, int)> overlay;
     /// Extra lines drawn this frame (navigation debug drawing).
     std::function<void(std::vector<DebugLine>&)> debugLines;
+    /// The view of the window frame being drawn, from the start of its drawing (beforeDraw) to
+    /// its end (draw); false headless and between frames.
+    bool drawnView(DrawnView& out) const;
     /// The last frame's scene description.
     const RenderScene& lastScene() const { return scene_; }
     /// Builds the scene description without drawing (tests).
@@ -58,6 +75,7 @@ private:
     int screenshotsWritten_ = 0;
     std::vector<std::string> materialErrors_;
     bool frameOpen_ = false;
+    DrawnView view_;
 };
 
 }  // namespace bf

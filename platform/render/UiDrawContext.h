@@ -5,7 +5,7 @@
 
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
-#include "platform/render/WindowEvent.h"
+#include "platform/engine/WindowEvent.h"
 
 namespace bf {
 

@@ -10,7 +10,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/WindowEvent.h"
+#include "platform/engine/WindowEvent.h"
 #include "platform/sdk/SdkSystem.h"
 #include "platform/ui/UiSystem.h"
 

@@ -130,13 +130,6 @@ void SpriteLibrary::install() {
     AssetResolver<Sprite>::nameOf = [](const Sprite* s) { return s ? s->name() : std::string(); };
 }
 
-namespace {
-[[maybe_unused]] const bool kInstalled = [] {
-    SpriteLibrary::install();
-    return true;
-}();
-}  // namespace
-
 std::vector<SpritePiece> SpriteLibrary::build(const Sprite* sprite, float w, float h, float unit) {
     Builder b(w, h);
     if (w <= 0.0f || h <= 0.0f) return {};

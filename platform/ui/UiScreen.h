@@ -8,7 +8,7 @@
 namespace bf {
 
 /// The window the UI is laid out for and the camera world-space UI is seen from. Set by the window
-/// and camera code each frame (through UiSystem::setScreenSize and UiSystem::setCamera).
+/// and camera code: each window frame the UI takes them from the frame being drawn (UiSystem::draw).
 class UiScreen {
 public:
     /// Window size in pixels (1280 x 720 until told otherwise).

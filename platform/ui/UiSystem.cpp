@@ -8,7 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/input/InputSystem.h"
-#include "platform/render/WindowEvent.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -417,7 +417,17 @@ void UiSystem::paint(UiPainter& painter) const {
     }, true);
 }
 
+void UiSystem::takeDrawnView() {
+    Engine* e = Engine::current();
+    RenderSystem* render = e ? e->system<RenderSystem>() : nullptr;
+    RenderSystem::DrawnView view;
+    if (!render || !render->drawnView(view)) return;
+    UiScreen::setSize(view.width, view.height);
+    UiScreen::setCamera(view.viewProjection, view.position, view.rotation, view.width, view.height);
+}
+
 void UiSystem::draw() {
+    takeDrawnView();
     if (!ImGuiPainter::available()) {
         lastDrawn_ = 0;
         return;

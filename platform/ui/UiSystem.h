@@ -55,14 +55,18 @@ public:
     int order() const override { return -50; }
     /// Delivers the pointer events given since the last frame.
     void frameStart() override;
-    /// Paints into the UI frame in progress, once per UI frame (nothing when none is open).
+    /// Takes the window frame's size and camera from the renderer, then paints into the UI frame in
+    /// progress, once per UI frame (nothing when none is open).
     void draw() override;
     /// Cancels held presses before the scene's objects go.
     void sceneUnloading() override;
     /// Adds "ui": canvases, texts, images, buttons, sliders, effects and world labels by object path.
     void dumpState(nlohmann::json& out) override;
 
-    // ---- the window and the camera (set by the window and camera code) ----
+    // ---- the window and the camera ----
+    // Each window frame the UI takes both from the frame the renderer is drawing (draw); headless
+    // there is none. The window code also gives the size when the window is resized, and tests
+    // set both directly.
     /// The window's drawable size in pixels (while the UI layer draws, its display size is taken).
     static void setScreenSize(int width, int height);
     /// The camera world-space UI is seen from: world to clip space (column-major 4x4, e.g.
@@ -124,6 +128,8 @@ public:
     int lastDrawnElements() const { return lastDrawn_; }
 
 private:
+    /// The screen size and camera of the window frame being drawn, when there is one.
+    void takeDrawnView();
     struct Node {
         GameObject* go = nullptr;
         UiPlacement place;

@@ -82,6 +82,7 @@ TEST_F(ComingToLife, ACopyAtAWorldPoseUnderAParentSeesThatPoseInItsCreationMomen
 }
 
 TEST_F(ComingToLife, ObjectsReadAsActiveInTheCreationMomentsOfTheirParentsAndOfEarlierObjects) {
+    LifeProbe::staticType();  // the scene below names it
     auto file = std::filesystem::temp_directory_path() / "bf_coming_to_life.json";
     std::ofstream(file) << R"({"objects": [
         {"name": "Top", "tag": "Probe", "components": [{"type": "LifeProbe", "label": "Top", "search": true}],

@@ -27,6 +27,7 @@ std::vector<std::string> names(const std::vector<T*>& found) {
 }  // namespace
 
 TEST(ComponentKinds, EveryRegisteredClassHasTheKindOfItsBase) {
+    Recorder::staticType();  // the engine tests' own behaviour, beside the platform's and the game's
     // Everything not listed here is a behaviour: every game and package script, animators,
     // audio sources, navigation agents and surfaces, cameras, lights, UI elements.
     const std::map<std::string, ComponentKind> notBehaviours = {

@@ -58,6 +58,7 @@ void Recorder::onApplicationQuit() { note("quit"); }
 
 void EngineFixture::SetUp() {
     journal().clear();
+    Recorder::staticType();  // the test scenes and templates name it
     EngineConfig cfg;
     cfg.assetsDir = std::string(BF_SOURCE_DIR) + "/tests/data/assets";
     engine = std::make_unique<Engine>(cfg);

@@ -17,6 +17,7 @@ float RecordingPainter::area() const {
 }
 
 void UiFixture::SetUp() {
+    UiProbe::staticType();  // the test scenes name it
     UiScreen::reset();
     engine = std::make_unique<Engine>();
     ui = engine->addSystem(std::make_unique<UiSystem>());

@@ -4,7 +4,8 @@
 
 namespace bf {
 
-/// Kinds of window events delivered by RenderDevice::pollEvents.
+/// Kinds of window events: the window (RenderDevice::pollEvents) delivers them to the frame loop,
+/// which hands them to input and the UI.
 enum class WindowEventType {
     Quit,            ///< the window was closed or the system asked the game to quit
     Resized,         ///< width / height hold the new drawable size in pixels

@@ -1,0 +1,13 @@
+# A module graph that breaks every rule once (the module-graph test must refuse it).
+list(APPEND BF_MODULE_NAMES bf_alpha)
+set(BF_MODULE_DIR_bf_alpha "platform/alpha")
+set(BF_MODULE_PUBLIC_bf_alpha "bf_beta")
+set(BF_MODULE_PRIVATE_bf_alpha "")
+list(APPEND BF_MODULE_NAMES bf_beta)
+set(BF_MODULE_DIR_bf_beta "platform/beta")
+set(BF_MODULE_PUBLIC_bf_beta "")
+set(BF_MODULE_PRIVATE_bf_beta "bf_alpha")
+list(APPEND BF_MODULE_NAMES bf_gamma)
+set(BF_MODULE_DIR_bf_gamma "platform/gamma")
+set(BF_MODULE_PUBLIC_bf_gamma "bf_alpha")
+set(BF_MODULE_PRIVATE_bf_gamma "")

@@ -1,0 +1,2 @@
+#pragma once
+// A folder that no bf_module line declares.

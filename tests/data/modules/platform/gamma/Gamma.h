@@ -1,0 +1,2 @@
+#pragma once
+// Declares alpha but includes none of its headers.
