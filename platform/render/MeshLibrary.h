@@ -34,9 +34,9 @@ public:
     /// The names of the built-in primitives.
     static const std::vector<std::string>& primitiveNames();
     /// Makes a mesh built by code known under a name to every library created from then on, so
-    /// that scene files can name it (a game registers its meshes at start-up, before any scene
-    /// loads). A later registration of the same name replaces the earlier one. Returns true, for
-    /// use in a static initialiser.
+    /// that scene files can name it (a game registers its meshes from its registration call at
+    /// start-up, before any scene loads). A later registration of the same name replaces the
+    /// earlier one. Returns true.
     static bool registerBuiltIn(const std::string& name, std::function<std::shared_ptr<MeshData>()> make);
     /// A new mesh of a primitive by name; an empty handle for an unknown name. The round ones come
     /// with coarser versions for when they are small on screen (see MeshData::lowDetail).
