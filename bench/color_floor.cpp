@@ -64,17 +64,7 @@ BENCHMARK(BM_HeadlessStartRenderingEveryClip)->Unit(benchmark::kMillisecond)->It
 
 void BM_ColorFloorLoadScene(benchmark::State& state) {
     Game game(1);
-    std::vector<double> ms;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        bool ok = game.load();
-        game.engine->runFrame(1.0f / 60.0f);  // the navigation mesh is in place by the first frame
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!ok) state.SkipWithError("scene 2 did not load");
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["load_ms_median"] = ms[ms.size() / 2];
-    state.counters["load_ms_max"] = ms.back();
+    bench::measureSceneLoads(state, game, 2);
 }
 BENCHMARK(BM_ColorFloorLoadScene)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -46,17 +46,7 @@ Stats stats(std::vector<double> us) {
 
 void BM_FallingPlatesLoadScene(benchmark::State& state) {
     Game game(1);
-    std::vector<double> ms;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        bool ok = game.load();
-        game.engine->runFrame(1.0f / 60.0f);  // the navigation mesh is in place by the first frame
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!ok) state.SkipWithError("scene 5 did not load");
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["load_ms_median"] = ms[ms.size() / 2];
-    state.counters["load_ms_max"] = ms.back();
+    bench::measureSceneLoads(state, game, 5);
 }
 BENCHMARK(BM_FallingPlatesLoadScene)->Unit(benchmark::kMillisecond)->Iterations(20);
 

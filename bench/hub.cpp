@@ -12,43 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "app/Options.h"
-#include "app/Services.h"
+#include "bench/RoundGame.h"
 #include "menus/NPCLobby.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/storage/KeyValueStore.h"
 
 namespace bf {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Game {
-    KeyValueStore store;
-    Device device;
-    Options options;
-    std::unique_ptr<Engine> engine;
-
-    explicit Game(std::vector<SettingOverride> overrides = {}) {
-        Log::setEcho(false);
-        registerAllTypes();
-        device.setReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
-        EngineConfig cfg;
-        cfg.assetsDir = std::string(BF_SOURCE_DIR) + "/assets";
-        cfg.overrides = std::move(overrides);
-        engine = std::make_unique<Engine>(cfg);
-        engine->setService<KeyValueStore>(&store);
-        engine->setService<Device>(&device);
-        options.headless = true;
-        ServiceSetup setup;
-        setup.headless = true;
-        setup.options = &options;
-        std::string error;
-        installServices(*engine, setup, error);
-    }
-    bool load(int index) { return engine->loadSceneFileNow(engine->sceneFile(index), index); }
+// The hub as a player who stands still sees it: only the bots move.
+struct Game : bench::RoundGame {
+    explicit Game(std::vector<SettingOverride> overrides = {}) : RoundGame(1, std::move(overrides), false) {}
 };
 
 void hubFrames(benchmark::State& state, std::vector<SettingOverride> overrides) {
@@ -85,23 +61,8 @@ void BM_HubFrameWithoutBots(benchmark::State& state) {
 BENCHMARK(BM_HubFrameWithoutBots)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SceneLoad(benchmark::State& state) {
-    const int index = static_cast<int>(state.range(0));
     Game game;
-    if (game.engine->sceneFile(index).empty()) {
-        state.SkipWithError("scene not in the build table");
-        return;
-    }
-    std::vector<double> ms;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        bool ok = game.load(index);
-        game.engine->runFrame(1.0f / 60.0f);  // the navigation mesh is in place by the first frame
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!ok) state.SkipWithError("the scene did not load");
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["load_ms_median"] = ms[ms.size() / 2];
-    state.counters["load_ms_max"] = ms.back();
+    bench::measureSceneLoads(state, game, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_SceneLoad)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(10);
 

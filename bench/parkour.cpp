@@ -32,18 +32,8 @@ struct Game : bench::RoundGame {
 };
 
 void BM_ParkourLoadScene(benchmark::State& state) {
-    Game game;
-    std::vector<double> ms;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        bool ok = game.load();
-        game.engine->runFrame(1.0f / 60.0f);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!ok) state.SkipWithError("scene 6 did not load");
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["load_ms_median"] = ms[ms.size() / 2];
-    state.counters["load_ms_max"] = ms.back();
+    Game game(1);
+    bench::measureSceneLoads(state, game, 6);
 }
 BENCHMARK(BM_ParkourLoadScene)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -33,17 +33,7 @@ struct Game : bench::RoundGame {
 
 void BM_RainFromBlocksLoadScene(benchmark::State& state) {
     Game game(1);
-    std::vector<double> ms;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        bool ok = game.load();
-        game.engine->runFrame(1.0f / 60.0f);  // the first frame rebuilds the navigation mesh at start-up
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!ok) state.SkipWithError("scene 3 did not load");
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["load_ms_median"] = ms[ms.size() / 2];
-    state.counters["load_ms_max"] = ms.back();
+    bench::measureSceneLoads(state, game, 3);
 }
 BENCHMARK(BM_RainFromBlocksLoadScene)->Unit(benchmark::kMillisecond)->Iterations(20);
 

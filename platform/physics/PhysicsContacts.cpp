@@ -83,19 +83,24 @@ inline void PhysicsWorld::Impl::appendPoints(const Touch& t) {
     }
 }
 
+// The trigger of the pair is the side marked as one (the first, when both are).
+inline void PhysicsWorld::Impl::emitTrigger(const PairState& s, TriggerPhase phase) {
+    TriggerEvent e;
+    e.phase = phase;
+    const bool aTrig = s.aIsTrigger;
+    e.trigger = aTrig ? s.a : s.b;
+    e.other = aTrig ? s.b : s.a;
+    e.triggerBody = aTrig ? s.bodyA : s.bodyB;
+    e.otherBody = aTrig ? s.bodyB : s.bodyA;
+    e.triggerUserData = aTrig ? s.userA : s.userB;
+    e.otherUserData = aTrig ? s.userB : s.userA;
+    e.otherIsTrigger = aTrig ? s.bIsTrigger : s.aIsTrigger;
+    triggerEvents.push_back(e);
+}
+
 inline void PhysicsWorld::Impl::emitEnd(const PairState& s) {
     if (s.trigger) {
-        TriggerEvent e;
-        e.phase = TriggerPhase::Exit;
-        bool aTrig = s.aIsTrigger;
-        e.trigger = aTrig ? s.a : s.b;
-        e.other = aTrig ? s.b : s.a;
-        e.triggerBody = aTrig ? s.bodyA : s.bodyB;
-        e.otherBody = aTrig ? s.bodyB : s.bodyA;
-        e.triggerUserData = aTrig ? s.userA : s.userB;
-        e.otherUserData = aTrig ? s.userB : s.userA;
-        e.otherIsTrigger = aTrig ? s.bIsTrigger : s.aIsTrigger;
-        triggerEvents.push_back(e);
+        emitTrigger(s, TriggerPhase::Exit);
     } else {
         ContactEvent e;
         e.phase = ContactPhase::End;
@@ -168,17 +173,7 @@ void PhysicsWorld::Impl::collectEvents() {
         nextPairs.push_back(s);
         if (s.trigger) {
             if (!existed) {
-                TriggerEvent e;
-                e.phase = TriggerPhase::Enter;
-                bool aTrig = s.aIsTrigger;
-                e.trigger = aTrig ? s.a : s.b;
-                e.other = aTrig ? s.b : s.a;
-                e.triggerBody = aTrig ? s.bodyA : s.bodyB;
-                e.otherBody = aTrig ? s.bodyB : s.bodyA;
-                e.triggerUserData = aTrig ? s.userA : s.userB;
-                e.otherUserData = aTrig ? s.userB : s.userA;
-                e.otherIsTrigger = aTrig ? s.bIsTrigger : s.aIsTrigger;
-                triggerEvents.push_back(e);
+                emitTrigger(s, TriggerPhase::Enter);
             }
         } else if (!existed || pairAwake(a, b)) {
             ContactEvent e;

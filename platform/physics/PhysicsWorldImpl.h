@@ -347,6 +347,7 @@ struct PhysicsWorld::Impl {
     inline void addTouch(int64_t c0, int64_t c1, int manifold, int point, const btPersistentManifold* m);
     inline bool pairAwake(const ColliderRec& a, const ColliderRec& b) const;
     inline void appendPoints(const Touch& t);
+    inline void emitTrigger(const PairState& s, TriggerPhase phase);
     inline void emitEnd(const PairState& s);
     void collectEvents();
 
