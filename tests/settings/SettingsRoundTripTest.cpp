@@ -58,27 +58,40 @@ nlohmann::json entryOf(const nlohmann::json& dumpObjects, const std::string& pat
     if (!kids.empty()) entry["children"] = kids;
     return entry;
 }
+// An engine with every service a component may ask for, headless and offline.
+struct AllServices {
+    KeyValueStore store;
+    Device device;
+    EngineConfig cfg = [] {
+        EngineConfig c;
+        c.assetsDir = std::string(BF_SOURCE_DIR) + "/assets";
+        return c;
+    }();
+    Engine engine{cfg};
+    AudioMixerService* audio = nullptr;
+
+    AllServices() {
+        Log::setEcho(false);
+        device.setReachabilityOverride(NetworkReachability::NotReachable);
+        engine.setService<KeyValueStore>(&store);
+        engine.setService<Device>(&device);
+        engine.addSystem(std::make_unique<RenderSystem>(RenderDevice::create(RenderBackend::Null), cfg.assetsDir));
+        engine.addSystem(std::make_unique<InputSystem>());
+        engine.addSystem(std::make_unique<SdkSystem>(1, AdSettings{}));
+        engine.addSystem(std::make_unique<UiSystem>());
+        engine.addSystem(std::make_unique<PhysicsSystem>());
+        engine.addSystem(std::make_unique<NavigationSystem>());
+        engine.addSystem(std::make_unique<AnimationSystem>());
+        audio = engine.addSystem(std::make_unique<AudioMixerService>(AudioDevice::create(AudioBackend::Null)));
+    }
+};
+
 }  // namespace
 
 TEST(Settings, EveryComponentsSettingsRoundTripThroughTheDumpAndASceneOfAllRuns) {
-    Log::setEcho(false);
-    KeyValueStore store;
-    Device device;
-    device.setReachabilityOverride(NetworkReachability::NotReachable);
-    EngineConfig cfg;
-    cfg.assetsDir = std::string(BF_SOURCE_DIR) + "/assets";
-    Engine engine(cfg);
-    engine.setService<KeyValueStore>(&store);
-    engine.setService<Device>(&device);
-    engine.addSystem(std::make_unique<RenderSystem>(RenderDevice::create(RenderBackend::Null), cfg.assetsDir));
-    engine.addSystem(std::make_unique<InputSystem>());
-    engine.addSystem(std::make_unique<SdkSystem>(1, AdSettings{}));
-    engine.addSystem(std::make_unique<UiSystem>());
-    engine.addSystem(std::make_unique<PhysicsSystem>());
-    engine.addSystem(std::make_unique<NavigationSystem>());
-    engine.addSystem(std::make_unique<AnimationSystem>());
-    auto* audio = engine.addSystem(std::make_unique<AudioMixerService>(AudioDevice::create(AudioBackend::Null)));
-    ClipSynth::addAll(audio->clips());
+    AllServices all;
+    Engine& engine = all.engine;
+    ClipSynth::addAll(all.audio->clips());
 
     // One object per class, each with the class's default settings as the dump writes them.
     engine.loadEmptyScene("Defaults");
@@ -232,24 +245,9 @@ std::vector<nlohmann::json> variants(const nlohmann::json& v, const std::vector<
 // the dump, survive a copy of its object, and read back from a scene file written from the dump.
 // A setting that is dead (never written or read) or wired to the wrong member fails here.
 TEST(Settings, EverySettingWithANonDefaultValueRoundTripsThroughCopyDumpAndReload) {
-    Log::setEcho(false);
-    KeyValueStore store;
-    Device device;
-    device.setReachabilityOverride(NetworkReachability::NotReachable);
-    EngineConfig cfg;
-    cfg.assetsDir = std::string(BF_SOURCE_DIR) + "/assets";
-    Engine engine(cfg);
-    engine.setService<KeyValueStore>(&store);
-    engine.setService<Device>(&device);
-    engine.addSystem(std::make_unique<RenderSystem>(RenderDevice::create(RenderBackend::Null), cfg.assetsDir));
-    engine.addSystem(std::make_unique<InputSystem>());
-    engine.addSystem(std::make_unique<SdkSystem>(1, AdSettings{}));
-    engine.addSystem(std::make_unique<UiSystem>());
-    engine.addSystem(std::make_unique<PhysicsSystem>());
-    engine.addSystem(std::make_unique<NavigationSystem>());
-    engine.addSystem(std::make_unique<AnimationSystem>());
-    auto* audio = engine.addSystem(std::make_unique<AudioMixerService>(AudioDevice::create(AudioBackend::Null)));
-    ClipSynth::addAllLazy(audio->clips());
+    AllServices all;
+    Engine& engine = all.engine;
+    ClipSynth::addAllLazy(all.audio->clips());
 
     engine.loadEmptyScene("Varied");
     std::vector<const TypeInfo*> types;
