@@ -9,34 +9,28 @@
 #include <vector>
 
 #include "ads/AdsManger1.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/sdk/SdkSystem.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/GameEngineFixture.h"
 
 namespace bf::testing {
 
-class AdsFixture : public ::testing::Test {
+class AdsFixture : public GameEngineFixture {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clearEntries();
-        online(true);
-        device.setManualNow(*DateTime::parse("2026-12-23T10:00:00"));
-        engine = std::make_unique<Engine>();
-        engine->setService<KeyValueStore>(&store);
-        engine->setService<Device>(&device);
+        startEngine({.network = NetworkReachability::ReachableViaLocalAreaNetwork,
+                     .now = DateTime::parse("2026-12-23T10:00:00")});
         sdk = engine->addSystem(std::make_unique<SdkSystem>(7, settings));
         engine->addSystem(std::make_unique<UiSystem>());
         engine->addSystem(std::make_unique<PhysicsSystem>());
         engine->loadEmptyScene("Menu", 0);
     }
     void TearDown() override {
-        engine.reset();
+        GameEngineFixture::TearDown();
         AdsManger1::Instance.reset();
         AdsManger1::NotifyReward = nullptr;
     }
@@ -49,9 +43,6 @@ protected:
     void online(bool on) {
         device.setReachabilityOverride(on ? NetworkReachability::ReachableViaLocalAreaNetwork
                                           : NetworkReachability::NotReachable);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->runFrame(1.0f / 60.0f);
     }
     void seconds(double s) { frames(static_cast<int>(std::ceil(s * 60.0))); }
     /// The ad manager of the start scene, with its ad units set as the scene sets them.
@@ -83,9 +74,6 @@ protected:
     }
 
     AdSettings settings;
-    KeyValueStore store;
-    Device device;
-    std::unique_ptr<Engine> engine;
     SdkSystem* sdk = nullptr;
     int made = 0;
 };

@@ -9,7 +9,6 @@
 #include "minigames/color_floor/ColorFloorGameManager.h"
 #include "minigames/color_floor/ColorSymbol.h"
 #include "minigames/color_floor/CubeColor.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -24,18 +23,14 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/storage/KeyValueStore.h"
+#include "tests/support/GameEngineFixture.h"
 
 namespace bf {
 
-class ColorFloorScene : public ::testing::Test {
+class ColorFloorScene : public testing::GameEngineFixture {
 protected:
     void SetUp() override {
-        EngineConfig cfg;
-        cfg.assetsDir = std::string(BF_SOURCE_DIR) + "/assets";
-        engine = std::make_unique<Engine>(cfg);
-        engine->setService<KeyValueStore>(&store);
-        engine->setService<Device>(&device);
+        startEngine({.assetsDir = testing::gameAssetsDir()});
         engine->addSystem(
             std::make_unique<RenderSystem>(RenderDevice::create(RenderBackend::Null), engine->config().assetsDir));
         engine->addSystem(std::make_unique<UiSystem>());
@@ -46,15 +41,11 @@ protected:
         ClipSynth::addAll(audio->clips());
         ASSERT_TRUE(engine->loadSceneFileNow(engine->sceneFile(2), 2));
     }
-    void TearDown() override { engine.reset(); }
 
     bool path(const Vector3& from, const Vector3& to) const {
         return nav->world().calculatePath(from, to).status == NavPathStatus::Complete;
     }
 
-    KeyValueStore store;
-    Device device;
-    std::unique_ptr<Engine> engine;
     NavigationSystem* nav = nullptr;
 };
 

@@ -8,37 +8,29 @@
 #include "minigames/color_floor/ColorFloorGameManager.h"
 #include "minigames/color_floor/CubeColor.h"
 #include "minigames/color_floor/NPCController.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "tests/support/GameEngineFixture.h"
 
 namespace bf {
 
 using Type = CubeColor::CubeColorType;
 
-class ColorFloorFixture : public ::testing::Test {
+class ColorFloorFixture : public testing::GameEngineFixture {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clearEntries();
-        engine = std::make_unique<Engine>();
-        engine->setService<KeyValueStore>(&store);
-        engine->setService<Device>(&device);
+        startEngine();
         engine->addSystem(std::make_unique<PhysicsSystem>());
         engine->loadEmptyScene("ColoredFloor", 2);
     }
     void TearDown() override {
-        engine.reset();
+        GameEngineFixture::TearDown();
         AdsManger1::Instance.reset();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->runFrame(1.0f / 60.0f);
     }
     GameObject* tile(Vector3 pos, Type color) {
         GameObject* t = engine->createObject("Tile");
@@ -83,9 +75,6 @@ protected:
         frames(1);
     }
 
-    KeyValueStore store;
-    Device device;
-    std::unique_ptr<Engine> engine;
     GameObject* player = nullptr;
     GameObject* finish = nullptr;
     Handle<GameObject> countdownPanel;

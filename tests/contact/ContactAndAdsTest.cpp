@@ -9,7 +9,6 @@
 #include "minigames/glass_bridge/GameManagerGlassBridge.h"
 #include "minigames/parkour/GameManagerParkour.h"
 #include "minigames/rain_from_blocks/GameManagerRainingBlocks.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
@@ -17,34 +16,26 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/sdk/SdkSystem.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/UIParticleEffect.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/GameEngineFixture.h"
 
 namespace bf {
 
-class ContactFixture : public ::testing::Test {
+class ContactFixture : public testing::GameEngineFixture {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clearEntries();
-        device.setReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
-        engine = std::make_unique<Engine>();
-        engine->setService<KeyValueStore>(&store);
-        engine->setService<Device>(&device);
+        startEngine({.network = NetworkReachability::ReachableViaLocalAreaNetwork});
         sdk = engine->addSystem(std::make_unique<SdkSystem>(7, AdSettings{}));
         engine->addSystem(std::make_unique<UiSystem>());
         engine->addSystem(std::make_unique<PhysicsSystem>());
         engine->loadEmptyScene("Round", 3);
     }
     void TearDown() override {
-        engine.reset();
+        GameEngineFixture::TearDown();
         AdsManger1::Instance.reset();
         AdsManger1::NotifyReward = nullptr;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->runFrame(1.0f / 60.0f);
     }
     void seconds(double s) { frames(static_cast<int>(std::ceil(s * 60.0))); }
 
@@ -87,9 +78,6 @@ protected:
         return engine->instantiate(t)->getComponent<AdsManger1>();
     }
 
-    KeyValueStore store;
-    Device device;
-    std::unique_ptr<Engine> engine;
     SdkSystem* sdk = nullptr;
     int adsMade = 0;
 };

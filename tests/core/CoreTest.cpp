@@ -13,30 +13,23 @@
 #include "platform/audio/ClipSynth.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/GameEngineFixture.h"
 
 namespace bf {
 
-class Core : public ::testing::Test {
+class Core : public testing::GameEngineFixture {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clearEntries();
-        engine = std::make_unique<Engine>();
-        engine->setService<KeyValueStore>(&store);  // in memory: never opened
+        startEngine();
         audio = engine->addSystem(std::make_unique<AudioMixerService>(AudioDevice::create(AudioBackend::Null)));
         ClipSynth::addAll(audio->clips());
         engine->addSystem(std::make_unique<AnimationSystem>());
         engine->addSystem(std::make_unique<UiSystem>());
         engine->loadEmptyScene();
-    }
-    void TearDown() override { engine.reset(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->runFrame(1.0f / 60.0f);
     }
     AssetRef<AudioClip> clip(const std::string& name) {
         AssetRef<AudioClip> r;
@@ -63,8 +56,6 @@ protected:
         return engine->instantiate(go)->getComponent<SoundManager>();
     }
 
-    KeyValueStore store;
-    std::unique_ptr<Engine> engine;
     AudioMixerService* audio = nullptr;
 };
 

@@ -10,7 +10,6 @@
 #include "minigames/falling_plates/GameManagerFallingBlocks.h"
 #include "minigames/falling_plates/PlateMeshes.h"
 #include "minigames/falling_plates/TouchedPlateLook.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
@@ -18,34 +17,25 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "tests/support/GameEngineFixture.h"
 
 namespace bf {
 
-class FallingPlatesFixture : public ::testing::Test {
+class FallingPlatesFixture : public testing::GameEngineFixture {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clearEntries();
-        EngineConfig cfg;
-        cfg.assetsDir = "/nonexistent/brinkfall-assets";  // no build table: scene loads are refused
-        engine = std::make_unique<Engine>(cfg);
-        engine->setService<KeyValueStore>(&store);
-        engine->setService<Device>(&device);
+        startEngine({.assetsDir = "/nonexistent/brinkfall-assets"});  // no build table: scene loads are refused
         engine->addSystem(std::make_unique<PhysicsSystem>());
         engine->loadEmptyScene("FallingPlates", 5);
     }
     void TearDown() override {
-        engine.reset();
+        GameEngineFixture::TearDown();
         AdsManger1::Instance.reset();
         SoundManager::instance.reset();
         GameManagerFallingBlocks::instance.reset();
         PlayerCollisionHandler::instance.reset();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->runFrame(1.0f / 60.0f);
     }
     void seconds(double s) {
         const double until = engine->time() + s;
@@ -93,10 +83,7 @@ protected:
     Handle<GameObject> botTemplate() { return Handle<GameObject>(engine->createTemplate("Bot")); }
     bool soundPlayed(const std::string& clip) { return Log::contains("Sound clip " + clip + " not found"); }
 
-    KeyValueStore store;
-    Device device;
     std::shared_ptr<Material> plateMaterial = std::make_shared<Material>("Plate", Color(0.2f, 0.8f, 0.9f));
-    std::unique_ptr<Engine> engine;
     GameObject* player = nullptr;
     PlayerCollisionHandler* handler = nullptr;
 };

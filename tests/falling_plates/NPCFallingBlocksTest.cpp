@@ -8,38 +8,27 @@
 #include "minigames/falling_plates/GameManagerFallingBlocks.h"
 #include "minigames/falling_plates/NPCFallingBlocks.h"
 #include "minigames/falling_plates/PlateMeshes.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/storage/KeyValueStore.h"
+#include "tests/support/GameEngineFixture.h"
 
 namespace bf {
 
-class FallingPlatesBotFixture : public ::testing::Test {
+class FallingPlatesBotFixture : public testing::GameEngineFixture {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clearEntries();
-        EngineConfig cfg;
-        cfg.assetsDir = "/nonexistent/brinkfall-assets";
-        cfg.seed = 5;
-        engine = std::make_unique<Engine>(cfg);
-        engine->setService<KeyValueStore>(&store);
-        engine->setService<Device>(&device);
+        startEngine({.assetsDir = "/nonexistent/brinkfall-assets", .seed = 5});
         engine->addSystem(std::make_unique<PhysicsSystem>());
         engine->loadEmptyScene("FallingPlates", 5);
     }
     void TearDown() override {
-        engine.reset();
+        GameEngineFixture::TearDown();
         GameManagerFallingBlocks::instance.reset();
         PlayerCollisionHandler::instance.reset();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->runFrame(1.0f / 60.0f);
     }
     // A group of plates laid on a grid, pitch 3, centred at `at`.
     Transform* group(const std::string& name, Vector3 at, int across, std::vector<GameObject*>* out = nullptr) {
@@ -85,9 +74,6 @@ protected:
     }
     static Vector3 flat(Vector3 v) { return {v.x, 0, v.z}; }
 
-    KeyValueStore store;
-    Device device;
-    std::unique_ptr<Engine> engine;
     PlayerCollisionHandler* handler = nullptr;
 };
 

@@ -15,7 +15,6 @@
 #include "platform/audio/AudioMixerService.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipSynth.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -24,9 +23,9 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/sdk/SdkSystem.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/GameEngineFixture.h"
 
 namespace bf {
 
@@ -36,25 +35,16 @@ constexpr float kFirstRowZ = 3.0f;
 constexpr float kTileX = 1.6f;
 }  // namespace
 
-class GlassBridgeFixture : public ::testing::Test {
+class GlassBridgeFixture : public testing::GameEngineFixture {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clearEntries();
-        device.setReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
-        engine = std::make_unique<Engine>();
-        engine->setService<KeyValueStore>(&store);
-        engine->setService<Device>(&device);
+        startEngine({.network = NetworkReachability::ReachableViaLocalAreaNetwork});
         engine->addSystem(std::make_unique<PhysicsSystem>());
         engine->addSystem(std::make_unique<UiSystem>());
         sdk = engine->addSystem(std::make_unique<SdkSystem>(1, AdSettings{}));
         audio = engine->addSystem(std::make_unique<AudioMixerService>(AudioDevice::create(AudioBackend::Null)));
         ClipSynth::addAll(audio->clips());
         engine->loadEmptyScene("GlassBridge", 4);
-    }
-    void TearDown() override { engine.reset(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->runFrame(1.0f / 60.0f);
     }
     void seconds(float s) { frames(static_cast<int>(std::lround(s * 60.0f))); }
     int plays(const std::string& clipName) const {
@@ -186,9 +176,6 @@ protected:
         return c;
     }
 
-    KeyValueStore store;
-    Device device;
-    std::unique_ptr<Engine> engine;
     SdkSystem* sdk = nullptr;
     AudioMixerService* audio = nullptr;
     Transform* bridgeRoot = nullptr;

@@ -21,7 +21,6 @@
 #include "menus/PortalGate.h"
 #include "platform/animation/Animation.h"
 #include "platform/animation/Animator.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -35,12 +34,12 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "scene_utils/CamAnioff.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/WorldLabel.h"
+#include "tests/support/GameEngineFixture.h"
 
 namespace bf {
 namespace {
@@ -72,28 +71,19 @@ private:
     fs::path dir_;
 };
 
-class Menus : public ::testing::Test {
+class Menus : public testing::GameEngineFixture {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clearEntries();
-        EngineConfig cfg;
-        cfg.assetsDir = table.dir();
-        engine = std::make_unique<Engine>(cfg);
-        engine->setService<KeyValueStore>(&store);
-        engine->setService<Device>(&device);
+        startEngine({.assetsDir = table.dir()});
         engine->addSystem(std::make_unique<PhysicsSystem>());
         engine->addSystem(std::make_unique<NavigationSystem>());
         engine->loadEmptyScene("Test", 5);
     }
     void TearDown() override {
-        engine.reset();
+        GameEngineFixture::TearDown();
         AdsManger1::Instance.reset();
         MainMenuManager::Instance.reset();
         GameManagerLobby::Instance.reset();
-    }
-    void frames(int n, float dt = kFrame) {
-        for (int i = 0; i < n; ++i) engine->runFrame(dt);
     }
     // Runs until the given seconds of real time have passed.
     void realSeconds(double s, float dt = kFrame) {
@@ -119,9 +109,6 @@ protected:
     }
 
     SceneTable table;
-    KeyValueStore store;
-    Device device;
-    std::unique_ptr<Engine> engine;
 };
 
 // ---------------------------------------------------------------- loading bar

@@ -8,14 +8,13 @@
 
 #include "app/Options.h"
 #include "app/Services.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiScreen.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/GameEngineFixture.h"
 
 namespace bf {
 namespace {
@@ -68,15 +67,10 @@ std::string str(const UiRect& r) {
            std::to_string(int(r.height)) + ")";
 }
 
-class Layout : public ::testing::Test {
+class Layout : public testing::GameEngineFixture {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        EngineConfig cfg;
-        cfg.assetsDir = std::string(BF_SOURCE_DIR) + "/assets";
-        engine = std::make_unique<Engine>(cfg);
-        engine->setService<KeyValueStore>(&store);
-        engine->setService<Device>(&device);
+        startEngine({.assetsDir = testing::gameAssetsDir()});
         options.headless = true;
         ServiceSetup setup;
         setup.headless = true;
@@ -85,7 +79,7 @@ protected:
         ASSERT_TRUE(installServices(*engine, setup, error)) << error;
     }
     void TearDown() override {
-        engine.reset();
+        GameEngineFixture::TearDown();
         UiScreen::reset();
     }
 
@@ -122,10 +116,7 @@ protected:
         for (const std::string& p : ui->layoutProblems(size.w, size.h)) ADD_FAILURE() << p;
     }
 
-    KeyValueStore store;
-    Device device;
     Options options;
-    std::unique_ptr<Engine> engine;
 };
 
 TEST_F(Layout, EveryScreenFitsFromSmallLandscapeToLargePortrait) {

@@ -10,37 +10,28 @@
 #include "menus/RateUsPanel.h"
 #include "menus/SettingsPanel.h"
 #include "menus/ShopPanelScript.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "tests/support/GameEngineFixture.h"
 
 namespace bf {
 
-class PanelsFixture : public ::testing::Test {
+class PanelsFixture : public testing::GameEngineFixture {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clearEntries();
-        engine = std::make_unique<Engine>();
-        engine->setService<KeyValueStore>(&store);
-        engine->setService<Device>(&device);
-        device.setManualNow(*DateTime::tryMake(2026, 12, 24, 9, 0, 0));
+        startEngine({.now = DateTime::tryMake(2026, 12, 24, 9, 0, 0)});
         engine->loadEmptyScene("MainMenu", 0);
     }
     void TearDown() override {
-        engine.reset();
+        GameEngineFixture::TearDown();
         ShopPanelScript::Instance.reset();
-    }
-    void frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) engine->runFrame(dt);
     }
     GameObject* child(const std::string& name, GameObject* parent, bool active = true) {
         GameObject* g = engine->createObject(name, parent ? parent->transform() : nullptr);
@@ -57,10 +48,6 @@ protected:
         if (activate) g->setActive(true);
         return c;
     }
-
-    KeyValueStore store;
-    Device device;
-    std::unique_ptr<Engine> engine;
 };
 
 // ---------------------------------------------------------------- shop

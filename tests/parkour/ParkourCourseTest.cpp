@@ -21,7 +21,6 @@
 #include "platform/animation/Animation.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/packages/ThirdPersonController.h"
@@ -34,20 +33,16 @@
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Text.h"
+#include "tests/support/GameEngineFixture.h"
 
 namespace bf {
 
-class ParkourFixture : public ::testing::Test {
+class ParkourFixture : public testing::GameEngineFixture {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clearEntries();
-        engine = std::make_unique<Engine>();
-        engine->setService<KeyValueStore>(&store);
-        engine->setService<Device>(&device);
+        startEngine();
         engine->addSystem(std::make_unique<PhysicsSystem>());
         engine->addSystem(std::make_unique<AnimationSystem>());
         engine->loadEmptyScene("Parkour", 6);
@@ -57,12 +52,9 @@ protected:
         grey->setName("Grey");
     }
     void TearDown() override {
-        engine.reset();
+        GameEngineFixture::TearDown();
         GameManagerParkour::Instance.reset();
         PlayerCollisionHandler::instance.reset();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->runFrame(1.0f / 60.0f);
     }
     void seconds(float s) { frames(static_cast<int>(std::lround(s * 60.0f))); }
 
@@ -109,9 +101,6 @@ protected:
     }
     bool markerHidden(GameObject* cp) { return !cp->transform()->child(0)->gameObject()->activeSelf(); }
 
-    KeyValueStore store;
-    Device device;
-    std::unique_ptr<Engine> engine;
     std::shared_ptr<Material> green, grey;
     GameObject* player = nullptr;
     std::vector<GameObject*> cps;

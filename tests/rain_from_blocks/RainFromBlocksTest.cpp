@@ -16,7 +16,6 @@
 #include "minigames/rain_from_blocks/RainFromBlocksAutopilot.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/StandardAnimations.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
@@ -25,10 +24,10 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Text.h"
+#include "tests/support/GameEngineFixture.h"
 
 namespace bf {
 
@@ -40,24 +39,17 @@ int logCount(const std::string& text) {
 }
 }  // namespace
 
-class RainFixture : public ::testing::Test {
+class RainFixture : public testing::GameEngineFixture {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clearEntries();
-        engine = std::make_unique<Engine>();
-        engine->setService<KeyValueStore>(&store);
-        engine->setService<Device>(&device);
+        startEngine();
         engine->addSystem(std::make_unique<PhysicsSystem>());
         engine->loadEmptyScene("RainFromBlocks", 3);
     }
     void TearDown() override {
-        engine.reset();
+        GameEngineFixture::TearDown();
         GameManagerRainingBlocks::Instance.reset();
         AdsManger1::Instance.reset();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->runFrame(1.0f / 60.0f);
     }
     Text* text(const std::string& name, Transform* parent = nullptr) {
         return engine->createObject(name, parent)->addComponent<Text>();
@@ -106,9 +98,6 @@ protected:
         return m;
     }
 
-    KeyValueStore store;
-    Device device;
-    std::unique_ptr<Engine> engine;
     GameObject* player = nullptr;
     PlayerCollisionHandler* handler = nullptr;
     Handle<GameObject> countdownPanel;

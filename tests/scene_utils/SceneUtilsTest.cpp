@@ -6,13 +6,11 @@
 #include "ads/AdsManger1.h"
 #include "core/PrefsKeys.h"
 #include "platform/animation/Animator.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
 #include "scene_utils/CamAnioff.h"
@@ -23,23 +21,16 @@
 #include "scene_utils/TimedMethodCaller.h"
 #include "scene_utils/ToggleAnimatorAfterDuration.h"
 #include "scene_utils/WaterOffset.h"
+#include "tests/support/GameEngineFixture.h"
 
 namespace bf {
 namespace {
 
-class SceneUtils : public ::testing::Test {
+class SceneUtils : public testing::GameEngineFixture {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clearEntries();
-        engine = std::make_unique<Engine>();
-        engine->setService<KeyValueStore>(&store);
-        engine->setService<Device>(&device);
+        startEngine();
         engine->loadEmptyScene("Test", 6);
-    }
-    void TearDown() override { engine.reset(); }
-    void frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) engine->runFrame(dt);
     }
     // An inactive object with a renderer of `count` materials (its shared assets in `shared`).
     GameObject* rendered(int count) {
@@ -56,9 +47,6 @@ protected:
         return g;
     }
 
-    KeyValueStore store;
-    Device device;
-    std::unique_ptr<Engine> engine;
     std::vector<std::shared_ptr<Material>> shared;
 };
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/sdk/SdkSystem.h"
+#include "tests/support/GameEngineFixture.h"
 
 namespace bf::test {
 
@@ -27,18 +27,14 @@ private:
 };
 
 /// An engine with a reachable device and the SDK service, stepped with a fixed frame time.
-class SdkFixture : public ::testing::Test {
+class SdkFixture : public testing::GameEngineFixture {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clearEntries();
-        engine = std::make_unique<Engine>();
-        device.setReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
-        engine->setService<Device>(&device);
+        startEngine({.network = NetworkReachability::ReachableViaLocalAreaNetwork});
         sdk = engine->addSystem(std::make_unique<SdkSystem>(7, settings()));
     }
     void TearDown() override {
-        engine.reset();
+        GameEngineFixture::TearDown();
         Log::setEcho(true);
     }
     /// The settings the fixture starts with (tests change them through sdk->setSettings).
@@ -48,9 +44,8 @@ protected:
         s.initLatency = 0.1;
         return s;
     }
-    void frames(int n, float dt = 0.1f) {
-        for (int i = 0; i < n; ++i) engine->runFrame(dt);
-    }
+    /// The SDK tests step in tenths of a second.
+    void frames(int n, float dt = 0.1f) { GameEngineFixture::frames(n, dt); }
     /// Initialises the mediation SDK and steps until it reports it.
     void initialise() {
         ads().initializeSdk();
@@ -65,8 +60,6 @@ protected:
         sdk->setSettings(s);
     }
 
-    Device device;
-    std::unique_ptr<Engine> engine;
     SdkSystem* sdk = nullptr;
 };
 

@@ -12,7 +12,6 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixerService.h"
 #include "platform/audio/ClipSynth.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeInfo.h"
@@ -21,9 +20,9 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/sdk/SdkSystem.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/GameEngineFixture.h"
 
 namespace bf {
 
@@ -59,73 +58,62 @@ nlohmann::json entryOf(const nlohmann::json& dumpObjects, const std::string& pat
     return entry;
 }
 // An engine with every service a component may ask for, headless and offline.
-struct AllServices {
-    KeyValueStore store;
-    Device device;
-    EngineConfig cfg = [] {
-        EngineConfig c;
-        c.assetsDir = std::string(BF_SOURCE_DIR) + "/assets";
-        return c;
-    }();
-    Engine engine{cfg};
-    AudioMixerService* audio = nullptr;
-
-    AllServices() {
-        Log::setEcho(false);
-        device.setReachabilityOverride(NetworkReachability::NotReachable);
-        engine.setService<KeyValueStore>(&store);
-        engine.setService<Device>(&device);
-        engine.addSystem(std::make_unique<RenderSystem>(RenderDevice::create(RenderBackend::Null), cfg.assetsDir));
-        engine.addSystem(std::make_unique<InputSystem>());
-        engine.addSystem(std::make_unique<SdkSystem>(1, AdSettings{}));
-        engine.addSystem(std::make_unique<UiSystem>());
-        engine.addSystem(std::make_unique<PhysicsSystem>());
-        engine.addSystem(std::make_unique<NavigationSystem>());
-        engine.addSystem(std::make_unique<AnimationSystem>());
-        audio = engine.addSystem(std::make_unique<AudioMixerService>(AudioDevice::create(AudioBackend::Null)));
+class Settings : public testing::GameEngineFixture {
+protected:
+    void SetUp() override {
+        startEngine({.assetsDir = testing::gameAssetsDir(), .network = NetworkReachability::NotReachable});
+        engine->addSystem(
+            std::make_unique<RenderSystem>(RenderDevice::create(RenderBackend::Null), engine->config().assetsDir));
+        engine->addSystem(std::make_unique<InputSystem>());
+        engine->addSystem(std::make_unique<SdkSystem>(1, AdSettings{}));
+        engine->addSystem(std::make_unique<UiSystem>());
+        engine->addSystem(std::make_unique<PhysicsSystem>());
+        engine->addSystem(std::make_unique<NavigationSystem>());
+        engine->addSystem(std::make_unique<AnimationSystem>());
+        audio = engine->addSystem(std::make_unique<AudioMixerService>(AudioDevice::create(AudioBackend::Null)));
     }
+
+    AudioMixerService* audio = nullptr;
 };
 
 }  // namespace
 
-TEST(Settings, EveryComponentsSettingsRoundTripThroughTheDumpAndASceneOfAllRuns) {
-    AllServices all;
-    Engine& engine = all.engine;
-    ClipSynth::addAll(all.audio->clips());
+TEST_F(Settings, EveryComponentsSettingsRoundTripThroughTheDumpAndASceneOfAllRuns) {
+    ClipSynth::addAll(audio->clips());
 
     // One object per class, each with the class's default settings as the dump writes them.
-    engine.loadEmptyScene("Defaults");
+    engine->loadEmptyScene("Defaults");
     std::vector<std::pair<std::string, nlohmann::json>> written;
     nlohmann::json objects = nlohmann::json::array();
     for (const TypeInfo* t : TypeRegistry::instance().all()) {
         if (!t->addable || t->name.rfind("Test", 0) == 0) continue;
-        GameObject* tpl = engine.createTemplate("RoundTrip_" + t->name);
+        GameObject* tpl = engine->createTemplate("RoundTrip_" + t->name);
         tpl->addComponent(t);
-        GameObject* live = engine.instantiate(tpl);
+        GameObject* live = engine->instantiate(tpl);
         ASSERT_NE(live, nullptr) << t->name;
         live->setName("O_" + t->name);
-        nlohmann::json s = settingsOf(engine, live->path(), t->name);
+        nlohmann::json s = settingsOf(*engine, live->path(), t->name);
         ASSERT_FALSE(s.is_null()) << t->name;
         written.emplace_back(t->name, s);
     }
-    nlohmann::json dump = engine.dumpState();
+    nlohmann::json dump = engine->dumpState();
     for (const auto& [type, settings] : written) objects.push_back(entryOf(dump["objects"], "O_" + type));
     ASSERT_GT(written.size(), 30u);
     const testing::TempDir dir("settings");
     const auto file = dir / "all_components.json";
     std::ofstream(file) << nlohmann::json{{"name", "AllComponents"}, {"objects", objects}}.dump(1);
     Log::clearEntries();
-    bool loaded = engine.loadSceneFileNow(file.string());
+    bool loaded = engine->loadSceneFileNow(file.string());
     std::string errors;
     for (const auto& e : Log::entries())
         if (e.level == LogLevel::Error) errors += e.text + "\n";
     ASSERT_TRUE(loaded) << "the dumped settings must read back:\n" << errors;
     for (const auto& [type, before] : written) {
-        nlohmann::json after = settingsOf(engine, "O_" + type, type);
+        nlohmann::json after = settingsOf(*engine, "O_" + type, type);
         EXPECT_EQ(after, before) << type;
     }
     // And the scene of every component lives through some frames.
-    for (int i = 0; i < 120; ++i) engine.runFrame(1.0f / 60.0f);
+    for (int i = 0; i < 120; ++i) engine->runFrame(1.0f / 60.0f);
 }
 
 }  // namespace bf
@@ -244,26 +232,24 @@ std::vector<nlohmann::json> variants(const nlohmann::json& v, const std::vector<
 // Every setting of every component class given a value other than its default: it must show in
 // the dump, survive a copy of its object, and read back from a scene file written from the dump.
 // A setting that is dead (never written or read) or wired to the wrong member fails here.
-TEST(Settings, EverySettingWithANonDefaultValueRoundTripsThroughCopyDumpAndReload) {
-    AllServices all;
-    Engine& engine = all.engine;
-    ClipSynth::addAllLazy(all.audio->clips());
+TEST_F(Settings, EverySettingWithANonDefaultValueRoundTripsThroughCopyDumpAndReload) {
+    ClipSynth::addAllLazy(audio->clips());
 
-    engine.loadEmptyScene("Varied");
+    engine->loadEmptyScene("Varied");
     std::vector<const TypeInfo*> types;
     std::vector<std::string> paths;
     for (const TypeInfo* t : TypeRegistry::instance().all()) {
         if (!t->addable || t->name.rfind("Test", 0) == 0) continue;
-        GameObject* tpl = engine.createTemplate("Varied_" + t->name);
+        GameObject* tpl = engine->createTemplate("Varied_" + t->name);
         tpl->addComponent(t);
-        GameObject* live = engine.instantiate(tpl);
+        GameObject* live = engine->instantiate(tpl);
         ASSERT_NE(live, nullptr) << t->name;
         live->setName("V_" + t->name);
         types.push_back(t);
         paths.push_back(live->path());
     }
     const std::vector<std::string> strings = stringsOfTheGamesFiles();
-    engine.createObject("Target");  // a plain object, the first choice for an object reference
+    engine->createObject("Target");  // a plain object, the first choice for an object reference
     const auto listElements = listElementsOfTheGamesFiles("Target");
     std::vector<nlohmann::json> anyListElement;  // for a list setting no file fills
     for (const auto& [name, elements] : listElements) anyListElement.insert(anyListElement.end(), elements.begin(), elements.end());
@@ -274,7 +260,7 @@ TEST(Settings, EverySettingWithANonDefaultValueRoundTripsThroughCopyDumpAndReloa
     std::vector<std::string> unvaried;
     for (size_t k = 0; k < types.size(); ++k) {
         const TypeInfo* t = types[k];
-        Component* c = engine.findByPath(paths[k])->getComponent(t->name);
+        Component* c = engine->findByPath(paths[k])->getComponent(t->name);
         ASSERT_NE(c, nullptr) << t->name;
         std::vector<std::string> others{"Target"};
         for (const auto& p : paths)
@@ -287,8 +273,8 @@ TEST(Settings, EverySettingWithANonDefaultValueRoundTripsThroughCopyDumpAndReloa
                                                     examples == listElements.end() ? anyListElement : examples->second)) {
                 LoadContext ctx;
                 ctx.deferReferences = false;
-                ctx.findObject = [&engine](const std::string& p) { return engine.findByPath(p, true); };
-                ctx.findTemplate = [&engine](const std::string& n) { return engine.findTemplate(n); };
+                ctx.findObject = [this](const std::string& p) { return engine->findByPath(p, true); };
+                ctx.findTemplate = [this](const std::string& n) { return engine->findTemplate(n); };
                 Log::clearEntries();
                 f.read(c, v, ctx);
                 bool logged = false;
@@ -309,23 +295,23 @@ TEST(Settings, EverySettingWithANonDefaultValueRoundTripsThroughCopyDumpAndReloa
     EXPECT_TRUE(unvaried.empty()) << "settings no value could vary:\n" << ::testing::PrintToString(unvaried);
     // Each component brings its varied settings into agreement (as it does after loading them),
     // so that what is compared below is a consistent set.
-    for (size_t k = 0; k < types.size(); ++k) engine.findByPath(paths[k])->getComponent(types[k]->name)->onSettingsLoaded();
+    for (size_t k = 0; k < types.size(); ++k) engine->findByPath(paths[k])->getComponent(types[k]->name)->onSettingsLoaded();
 
     // A copy of each object carries every varied setting. The copies (and the reloaded scene below)
     // stay inactive, so that no component's moments change a setting after it was copied or read:
     // what is compared is the settings alone.
-    nlohmann::json before = engine.dumpState();
-    GameObject* holder = engine.createObject("Holder");
+    nlohmann::json before = engine->dumpState();
+    GameObject* holder = engine->createObject("Holder");
     holder->setActive(false);
     for (size_t k = 0; k < types.size(); ++k) {
-        GameObject* copy = engine.instantiate(engine.findByPath(paths[k]), holder->transform());
+        GameObject* copy = engine->instantiate(engine->findByPath(paths[k]), holder->transform());
         ASSERT_NE(copy, nullptr) << types[k]->name;
         // References inside the copied object lead to the copy; name them as the original's.
-        std::string a = settingsOf(engine, copy->path(), types[k]->name).dump();
+        std::string a = settingsOf(*engine, copy->path(), types[k]->name).dump();
         for (size_t at; (at = a.find("\"" + copy->path())) != std::string::npos;)
             a.replace(at + 1, copy->path().size(), paths[k]);
         const nlohmann::json copied = nlohmann::json::parse(a);
-        const nlohmann::json original = settingsOf(engine, paths[k], types[k]->name);
+        const nlohmann::json original = settingsOf(*engine, paths[k], types[k]->name);
         for (auto& [key, val] : original.items())
             EXPECT_EQ(copied.value(key, nlohmann::json()), val) << "copy of " << types[k]->name << "." << key;
     }
@@ -339,18 +325,18 @@ TEST(Settings, EverySettingWithANonDefaultValueRoundTripsThroughCopyDumpAndReloa
     }
     // The originals go first, survivors of scene loads included, so that every path below names
     // an object of the reloaded file.
-    for (const auto& p : paths) engine.destroy(engine.findByPath(p));
-    engine.runFrame(1.0f / 60.0f);
+    for (const auto& p : paths) engine->destroy(engine->findByPath(p));
+    engine->runFrame(1.0f / 60.0f);
     const testing::TempDir dir("settings_varied");
     const auto file = dir / "varied.json";
     std::ofstream(file) << nlohmann::json{{"name", "Varied"}, {"objects", objects}}.dump(1);
     Log::clearEntries();
-    const bool loaded = engine.loadSceneFileNow(file.string());
+    const bool loaded = engine->loadSceneFileNow(file.string());
     std::string errors;
     for (const auto& e : Log::entries())
         if (e.level == LogLevel::Error) errors += e.text + "\n";
     ASSERT_TRUE(loaded) << "the varied settings must read back:\n" << errors;
-    nlohmann::json after = engine.dumpState();
+    nlohmann::json after = engine->dumpState();
     for (size_t k = 0; k < types.size(); ++k) {
         auto find = [&](const nlohmann::json& d) -> nlohmann::json {
             for (const auto& o : d["objects"])
