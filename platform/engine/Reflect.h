@@ -1,7 +1,6 @@
 #pragma once
 // Settings of component classes: each class lists its settings and by-name operations once,
 // and that list serves scene loading, copying, command-line overrides and the state dump.
-#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -240,43 +239,12 @@ public:
         OperationInfo o;
         o.name = name;
         if constexpr (std::is_void_v<typename Member::Arg>) {
-            o.thunk = [](const OperationInfo&, Component& c) { (static_cast<T&>(c).*Fn)(); };
+            o.thunk = [](Component& c) { (static_cast<T&>(c).*Fn)(); };
         } else {
             using Arg = typename Member::Arg;
-            o.thunk = [](const OperationInfo&, Component& c) { (static_cast<T&>(c).*Fn)(Arg{}); };
-            o.argumentThunk = [](const OperationInfo&, Component& c, const nlohmann::json& j) {
-                readArgumentAndCall(c, j, Fn);
-            };
+            o.thunk = [](Component& c) { (static_cast<T&>(c).*Fn)(Arg{}); };
+            o.argumentThunk = [](Component& c, const nlohmann::json& j) { readArgumentAndCall(c, j, Fn); };
         }
-        info_.operations.push_back(std::move(o));
-        return *this;
-    }
-
-    /// Registers an operation whose member function pointer is known only at run time; the same
-    /// as op<&Class::member>(name), except that a call goes through the stored pointer.
-    template <typename C>
-    TypeBuilder& op(const std::string& name, void (C::*fn)()) {
-        static_assert(std::is_base_of_v<C, T>);
-        OperationInfo o;
-        o.name = name;
-        storeMember(o, fn);
-        o.thunk = [](const OperationInfo& self, Component& c) { (static_cast<T&>(c).*loadMember<void (C::*)()>(self))(); };
-        info_.operations.push_back(std::move(o));
-        return *this;
-    }
-
-    template <typename C, typename A>
-    TypeBuilder& op(const std::string& name, void (C::*fn)(A)) {
-        static_assert(std::is_base_of_v<C, T>);
-        using Arg = std::remove_cvref_t<A>;
-        using Fn = void (C::*)(A);
-        OperationInfo o;
-        o.name = name;
-        storeMember(o, fn);
-        o.thunk = [](const OperationInfo& self, Component& c) { (static_cast<T&>(c).*loadMember<Fn>(self))(Arg{}); };
-        o.argumentThunk = [](const OperationInfo& self, Component& c, const nlohmann::json& j) {
-            readArgumentAndCall(c, j, loadMember<Fn>(self));
-        };
         info_.operations.push_back(std::move(o));
         return *this;
     }
@@ -311,19 +279,6 @@ private:
         ctx.deferReferences = false;
         Codec<Arg>::read(j, a, ctx);
         (static_cast<T&>(c).*fn)(a);
-    }
-
-    // A member function pointer is trivially copyable, so it round-trips through the bytes.
-    template <typename F>
-    static void storeMember(OperationInfo& o, F fn) {
-        static_assert(sizeof(F) <= sizeof(o.member) && alignof(F) <= alignof(void*));
-        std::memcpy(o.member, &fn, sizeof(F));
-    }
-    template <typename F>
-    static F loadMember(const OperationInfo& o) {
-        F fn;
-        std::memcpy(&fn, o.member, sizeof(F));
-        return fn;
     }
 
     TypeInfo& info_;

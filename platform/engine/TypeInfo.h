@@ -25,24 +25,21 @@ struct FieldInfo {
 /// An operation a scene can bind to a button or that is scheduled by name.
 /// Calling one is a single indirect call: the thunk is a plain function made for the member
 /// function it calls (TypeBuilder::op<&Class::member>), so a frame's scheduled calls cost about
-/// what a timed std::function does. Operations registered with a member pointer given at run
-/// time keep it in `member` and their thunk calls through it.
+/// what a timed std::function does.
 struct OperationInfo {
-    using Thunk = void (*)(const OperationInfo&, Component&);
-    using ArgumentThunk = void (*)(const OperationInfo&, Component&, const nlohmann::json&);
+    using Thunk = void (*)(Component&);
+    using ArgumentThunk = void (*)(Component&, const nlohmann::json&);
 
     std::string name;
     /// Calls the operation (one taking an argument gets its default value).
     Thunk thunk = nullptr;
     /// For operations taking one argument bound in the scene (an int, a string...); null otherwise.
     ArgumentThunk argumentThunk = nullptr;
-    /// The member function pointer, for operations registered with one given at run time.
-    alignas(void*) unsigned char member[3 * sizeof(void*)] = {};
 
-    void call(Component* c) const { thunk(*this, *c); }
+    void call(Component* c) const { thunk(*c); }
     bool takesArgument() const { return argumentThunk != nullptr; }
     /// Converts the argument to the operation's parameter type, then calls it.
-    void callWithArgument(Component* c, const nlohmann::json& argument) const { argumentThunk(*this, *c, argument); }
+    void callWithArgument(Component* c, const nlohmann::json& argument) const { argumentThunk(*c, argument); }
 };
 
 /// The base kind of a component class: lookups by kind ask for every renderer, collider or

@@ -147,23 +147,22 @@ public:
     virtual void Hit() { log.push_back("base.Hit"); }
 };
 
-/// Registers each of its operations twice: by a member given at compile time ("Add") and by a
-/// member pointer given at run time ("AddAtRunTime"); both must behave the same.
-class TwoWays : public OperationBase {
-    BF_COMPONENT(TwoWays)
+/// Registers members of its base (a plain one and a virtual one it overrides) and its own, with
+/// and without an argument.
+class WithOperations : public OperationBase {
+    BF_COMPONENT(WithOperations)
 public:
-    static void reflect(TypeBuilder<TwoWays>& t) {
-        t.op<&TwoWays::Plain>("Plain").op<&TwoWays::Hit>("Hit").op<&TwoWays::Add>("Add").op<&TwoWays::Say>("Say");
-        t.op("PlainAtRunTime", &TwoWays::Plain)
-            .op("HitAtRunTime", &TwoWays::Hit)
-            .op("AddAtRunTime", &TwoWays::Add)
-            .op("SayAtRunTime", &TwoWays::Say);
+    static void reflect(TypeBuilder<WithOperations>& t) {
+        t.op<&WithOperations::Plain>("Plain")
+            .op<&WithOperations::Hit>("Hit")
+            .op<&WithOperations::Add>("Add")
+            .op<&WithOperations::Say>("Say");
     }
     void Hit() override { log.push_back("derived.Hit"); }
     void Add(int n) { log.push_back("Add(" + std::to_string(n) + ")"); }
     void Say(const std::string& s) { log.push_back("Say(" + s + ")"); }
 };
-BF_REGISTER_COMPONENT(TwoWays)
+BF_REGISTER_COMPONENT(WithOperations)
 
 class Timing : public EngineFixture {
 protected:
@@ -453,8 +452,8 @@ TEST_F(Timing, ManyRepeatingCallsInterleaveInDueOrder) {
     EXPECT_EQ(Caller::trace(), expected);
 }
 
-TEST_F(Timing, OperationsCallTheirMemberWhicheverWayTheyWereRegistered) {
-    auto* c = engine->createObject("TwoWays")->addComponent<TwoWays>();
+TEST_F(Timing, OperationsCallTheirMemberCalledDirectlyOrScheduledByName) {
+    auto* c = engine->createObject("WithOperations")->addComponent<WithOperations>();
     struct Case {
         const char* op;
         const char* argument;  // JSON, or nullptr for a call without one
@@ -469,24 +468,22 @@ TEST_F(Timing, OperationsCallTheirMemberWhicheverWayTheyWereRegistered) {
         {"Say", "\"hello\"", "Say(hello)"},
         {"Say", nullptr, "Say()"},
     };
-    for (const Case& k : cases)
-        for (const std::string suffix : {"", "AtRunTime"}) {
-            const std::string name = k.op + suffix;
-            SCOPED_TRACE(name + (k.argument ? std::string(" ") + k.argument : std::string()));
-            const OperationInfo* op = c->typeInfo()->operation(name);
-            ASSERT_NE(op, nullptr);
-            EXPECT_EQ(op->takesArgument(), k.op == std::string("Add") || k.op == std::string("Say"));
-            c->log.clear();
-            if (k.argument) op->callWithArgument(c, nlohmann::json::parse(k.argument));
-            else op->call(c);
-            EXPECT_EQ(c->log, std::vector<std::string>{k.expected});
-            if (k.argument) continue;
-            // Scheduled by name, the call runs the same member in the next frame.
-            c->log.clear();
-            c->invoke(name, 0.0f);
-            frames(1);
-            EXPECT_EQ(c->log, std::vector<std::string>{k.expected});
-        }
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.op + (k.argument ? std::string(" ") + k.argument : std::string()));
+        const OperationInfo* op = c->typeInfo()->operation(k.op);
+        ASSERT_NE(op, nullptr);
+        EXPECT_EQ(op->takesArgument(), k.op == std::string("Add") || k.op == std::string("Say"));
+        c->log.clear();
+        if (k.argument) op->callWithArgument(c, nlohmann::json::parse(k.argument));
+        else op->call(c);
+        EXPECT_EQ(c->log, std::vector<std::string>{k.expected});
+        if (k.argument) continue;
+        // Scheduled by name, the call runs the same member in the next frame.
+        c->log.clear();
+        c->invoke(k.op, 0.0f);
+        frames(1);
+        EXPECT_EQ(c->log, std::vector<std::string>{k.expected});
+    }
 }
 
 }  // namespace bf::test
