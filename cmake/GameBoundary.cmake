@@ -20,8 +20,7 @@ set(BF_BOUNDARY_HEADERS
   recastnavigation/DetourNavMeshBuilder.h recastnavigation/DetourCrowd.h
   Recast.h DetourNavMesh.h DetourNavMeshQuery.h DetourNavMeshBuilder.h DetourCrowd.h
   bullet/btBulletDynamicsCommon.h bullet/btBulletCollisionCommon.h btBulletDynamicsCommon.h btBulletCollisionCommon.h
-  stb/stb_image_write.h stb_image_write.h stb/stb_truetype.h
-  fmt/format.h fmt/core.h)
+  stb/stb_image_write.h stb_image_write.h stb/stb_truetype.h)
 foreach(h ${BF_BOUNDARY_HEADERS})
   set(file ${BF_BOUNDARY_DIR}/${h})
   set(text "#error \"<${h}> is a platform library: game code reaches it through the platform's headers\"\n")

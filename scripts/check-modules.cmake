@@ -19,7 +19,7 @@ set(third_party
   "epoxy/=PkgConfig::EPOXY" "GL/=PkgConfig::EPOXY" "imgui=bf_imgui" "stb=bf_stb" "sqlite3.h=SQLite::SQLite3"
   "btBullet=PkgConfig::BULLET" "bullet/=PkgConfig::BULLET" "BulletCollision/=PkgConfig::BULLET"
   "BulletDynamics/=PkgConfig::BULLET" "LinearMath/=PkgConfig::BULLET" "Recast=bf_recast" "Detour=bf_recast"
-  "recastnavigation/=bf_recast" "fmt/=fmt::fmt" "nlohmann/=nlohmann_json::nlohmann_json")
+  "recastnavigation/=bf_recast" "nlohmann/=nlohmann_json::nlohmann_json")
 set(game_prefixes "core/" "minigames/" "menus/" "ads/" "analytics/" "scene_utils/" "app/")
 
 set(faults "")

@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libbullet-dev librecast-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev
-  libimgui-dev libstb-dev libfmt-dev nlohmann-json3-dev libsqlite3-dev
+  libimgui-dev libstb-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
 )
