@@ -13,7 +13,8 @@ from functools import partial
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import scene_kit  # noqa: E402
 from scene_kit import (SAFE, box, canvas as screen_canvas, coin_flight, image, matchmaking_screen,  # noqa: E402
-                       merge_build_entry, merge_materials, rect, rgba, ui, wall, wearing_stored_skin, win_bursts, write)
+                       merge_build_entry, merge_materials, rect, rgba, sounds, ui, wall, wearing_stored_skin,
+                       win_bursts, write)
 
 COLORS = ["Black", "Blue", "Cyan", "Green", "Grey", "Orange", "Pink", "Purple", "Red", "White", "Yellow"]
 # Tile looks: bright, clearly told apart (also used by the colour swatch of the top bar).
@@ -211,11 +212,7 @@ def scene():
             "coinText1": "Canvas/GameOverPanel/Card/TotalCoins", "coinText2": "Canvas/WinPanel/Card/TotalCoins",
             "CurrentCount": "Canvas/GameOverPanel/Card/CollectedCoins",
             "CurrentCount1": "Canvas/WinPanel/Card/CollectedCoins"}]},
-        {"name": "Sounds", "components": [{
-            "type": "SoundManager", "backgroundMusicSource": "Sounds/Music",
-            "soundClips": ["ButtonClick", "CoinPick", "Win", "Fail", "pickup", "BreakGlass", "Crushed", "Hit", "Jump"]}],
-         "children": [{"name": "Music", "components": [{"type": "AudioSource", "clip": "Music_ColoredFloor",
-                                                          "loop": True, "volume": 0.6}]}]},
+        sounds("Music_ColoredFloor"),
         {"name": "Sun", "rotation": [55, -30, 0], "components": [{
             "type": "Light", "intensity": 1.0, "color": rgba("#FFF6E6")}]},
         {"name": "Lighting", "components": [{

@@ -16,7 +16,8 @@ from functools import partial
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 import scene_kit  # noqa: E402
 from scene_kit import (canvas as screen_canvas, coin_flight, image, label, matchmaking_screen,  # noqa: E402
-                       merge_build_entry, merge_materials, rect, rgba, text, ui, visual, wearing_stored_skin, write)
+                       merge_build_entry, merge_materials, rect, rgba, sounds, text, ui, visual, wearing_stored_skin,
+                       write)
 
 GRID = 8            # plates across and along each layer
 PITCH = 3.0         # plate spacing
@@ -184,11 +185,7 @@ def scene():
             "CurrentCount": "Canvas/FailPanel/Card/CollectedCoins",
             "CurrentCount1": "Canvas/WinPanel/Card/CollectedCoins",
             "CoinMaterial": "FP_Coin"}]},
-        {"name": "Sounds", "components": [{
-            "type": "SoundManager", "backgroundMusicSource": "Sounds/Music",
-            "soundClips": ["ButtonClick", "CoinPick", "Win", "Fail", "pickup", "BreakGlass", "Crushed", "Hit", "Jump"]}],
-         "children": [{"name": "Music", "components": [{"type": "AudioSource", "clip": "Music_FallingPlates",
-                                                          "loop": True, "volume": 0.6}]}]},
+        sounds("Music_FallingPlates"),
         {"name": "Sun", "rotation": [55, -35, 0], "components": [{
             "type": "Light", "intensity": 1.0, "color": rgba("#FFF6E6")}]},
         {"name": "Lighting", "components": [{

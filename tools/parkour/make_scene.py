@@ -16,8 +16,8 @@ from functools import partial
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 import scene_kit  # noqa: E402
 from scene_kit import (SAFE, canvas as screen_canvas, coin_bar, coin_flight, controls, image, label,  # noqa: E402
-                       matchmaking_screen, merge_build_entry, merge_materials, rect, rgba, ui, wearing_stored_skin,
-                       write)
+                       matchmaking_screen, merge_build_entry, merge_materials, rect, rgba, sounds, ui,
+                       wearing_stored_skin, write)
 
 # A click on the course's manager.
 call = partial(scene_kit.call, "GameManager", "GameManagerParkour")
@@ -346,11 +346,7 @@ def scene():
             "coinText": "Canvas/CoinBar/CoinText", "CoinsParticle": "Canvas/CoinFlight",
             "coinText1": "Canvas/SkipPanel/Card/TotalCoins", "coinText2": "Canvas/WinPanel/Card/TotalCoins",
             "CurrentCount": "Canvas/SkipPanel/Card/CollectedCoins", "CurrentCount1": "Canvas/WinPanel/Card/CollectedCoins"}]},
-        {"name": "Sounds", "components": [{
-            "type": "SoundManager", "backgroundMusicSource": "Sounds/Music",
-            "soundClips": ["ButtonClick", "CoinPick", "Win", "Fail", "pickup", "BreakGlass", "Crushed", "Hit", "Jump"]}],
-         "children": [{"name": "Music", "components": [{"type": "AudioSource", "clip": "Music_Parkour",
-                                                          "loop": True, "volume": 0.6}]}]},
+        sounds("Music_Parkour"),
         {"name": "Sun", "rotation": [50, -35, 0], "components": [{"type": "Light", "intensity": 1.0, "color": rgba("#FFF6E6")}]},
         {"name": "Lighting", "components": [{
             "type": "RenderSettings", "skyTop": rgba("#3B8CFF"), "skyHorizon": rgba("#CDEBFF"),

@@ -13,7 +13,7 @@ from functools import partial
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 import scene_kit  # noqa: E402
 from scene_kit import (SAFE, box, canvas as screen_canvas, coin_flight, image, label, matchmaking_screen,  # noqa: E402
-                       merge_build_entry, merge_materials, rect, rgba, ui, wall, wearing_stored_skin, write)
+                       merge_build_entry, merge_materials, rect, rgba, sounds, ui, wall, wearing_stored_skin, write)
 
 COLS = 4            # columns across and along
 PITCH = 10.0        # column spacing = floor cube width
@@ -180,11 +180,7 @@ def scene():
             "coinText1": "Canvas/GameOverPanel/Card/TotalCoins", "coinText2": "Canvas/WinPanel/Card/TotalCoins",
             "CurrentCount": "Canvas/GameOverPanel/Card/CollectedCoins",
             "CurrentCount1": "Canvas/WinPanel/Card/CollectedCoins"}]},
-        {"name": "Sounds", "components": [{
-            "type": "SoundManager", "backgroundMusicSource": "Sounds/Music",
-            "soundClips": ["ButtonClick", "CoinPick", "Win", "Fail", "pickup", "BreakGlass", "Crushed", "Hit", "Jump"]}],
-         "children": [{"name": "Music", "components": [{"type": "AudioSource", "clip": "Music_RainFromBlocks",
-                                                          "loop": True, "volume": 0.6}]}]},
+        sounds("Music_RainFromBlocks"),
         {"name": "Sun", "rotation": [55, -35, 0], "components": [{
             "type": "Light", "intensity": 1.0, "color": rgba("#FFF4E0")}]},
         {"name": "Lighting", "components": [{
