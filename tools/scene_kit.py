@@ -1,4 +1,4 @@
-"""Small helpers shared by the scene generators of the start menu and the hub.
+"""Small helpers shared by the scene generators: the start menu, the hub and every mini-game.
 
 Each returns plain dicts in the scene-file format (see the README's "Data files"); the generators
 assemble them and write JSON. Python 3, standard library only.
@@ -34,12 +34,14 @@ def image(color, sprite="Rounded", raycast=False, **extra):
     return c
 
 
-def text(value, size, color="#FFFFFF", align="MiddleCenter", outline=True, bold=True):
-    # Best fit: a longer value shrinks instead of being cut off (the screen layout rule).
+def text(value, size, color="#FFFFFF", align="MiddleCenter", outline=True, bold=True, min_size=None,
+         outline_color=OUTLINE):
+    """A label's text. Best fit: a longer value shrinks instead of being cut off (the screen layout
+    rule), down to min_size (default 14, or the size itself when that is smaller)."""
     t = {"type": "Text", "text": value, "fontSize": size, "color": colour(color), "alignment": align, "bold": bold,
-         "wrap": False, "bestFit": True, "minFontSize": min(14, size)}
+         "wrap": False, "bestFit": True, "minFontSize": min(14, size) if min_size is None else min_size}
     if outline:
-        t.update({"outline": True, "outlineColor": OUTLINE, "outlineWidth": 2})
+        t.update({"outline": True, "outlineColor": outline_color, "outlineWidth": 2})
     return t
 
 
@@ -53,8 +55,9 @@ def ui(name, rt, comps=(), children=(), active=True):
 
 
 def label(name, value, size, amin=(0, 0), amax=(1, 1), pos=(0, 0), sz=(0, 0), color="#FFFFFF",
-          align="MiddleCenter", outline=True):
-    return ui(name, rect(amin, amax, pos, sz), [text(value, size, color, align, outline)])
+          align="MiddleCenter", outline=True, **style):
+    """A text in a rectangle of its own; style (min_size, outline_color, bold) goes to text()."""
+    return ui(name, rect(amin, amax, pos, sz), [text(value, size, color, align, outline, **style)])
 
 
 def call(target, component, op, arg=None):
@@ -65,17 +68,25 @@ def call(target, component, op, arg=None):
 
 
 def button(name, caption, color, icon, pos, size, calls, amin=(0.5, 0.5), amax=(0.5, 0.5), font=34,
-           pivot=(0.5, 0.5)):
-    """A pill button with an icon on its left and a caption."""
+           pivot=(0.5, 0.5), icon_at=None, caption_at=None, **style):
+    """A pill button with an icon on its left and a caption.
+
+    The icon's place and size follow the button's height unless icon_at = (x, side) gives its
+    centre's distance from the left edge and its side. caption_at = (position, sizeDelta) gives the
+    caption's rectangle inside the button. With calls None the button has no click list of its own
+    (the scene's manager binds it at start-up). style goes to the caption's text()."""
     children = []
     if icon:
-        children.append(ui("Icon", rect((0, 0.5), (0, 0.5), (size[1] * 0.55, 0), (size[1] * 0.58, size[1] * 0.58)),
-                           [image("#FFFFFF", icon)]))
-    # The caption's rectangle leaves the icon's side free and ends at the button's right edge.
+        x, side = icon_at or (size[1] * 0.55, size[1] * 0.58)
+        children.append(ui("Icon", rect((0, 0.5), (0, 0.5), (x, 0), (side, side)), [image("#FFFFFF", icon)]))
+    # By default the caption's rectangle leaves the icon's side free and ends at the button's right edge.
     inset = size[1] * 0.3 if icon else 0
-    children.append(label("Label", caption, font, pos=(inset, 0), sz=(-2 * inset, 0)))
-    return ui(name, rect(amin, amax, pos, size, pivot),
-              [image(color, "Pill", raycast=True), {"type": "Button", "onClick": calls}], children)
+    caption_pos, caption_size = caption_at or ((inset, 0), (-2 * inset, 0))
+    children.append(label("Label", caption, font, pos=caption_pos, sz=caption_size, **style))
+    click = {"type": "Button"}
+    if calls is not None:
+        click["onClick"] = calls
+    return ui(name, rect(amin, amax, pos, size, pivot), [image(color, "Pill", raycast=True), click], children)
 
 
 def icon_button(name, color, icon, pos, size, calls, amin, amax, pivot=(0.5, 0.5), caption=None):
@@ -97,6 +108,28 @@ def coin_bar(text_value="0", pos=(0, 0)):
     ])
 
 
+def coin_flight(target="Canvas/CoinBar/CoinIcon"):
+    """The coin-flight effect over the whole canvas: a burst of eight coins that fly to the coin
+    count's icon when the round's manager plays it."""
+    return ui("CoinFlight", rect((0, 0), (1, 1)), [
+        {"type": "UIParticleEffect", "target": target, "sprite": "Coin", "color": rgba("#FFD23F"),
+         "particleCount": 8, "duration": 0.8}])
+
+
+def win_bursts():
+    """Confetti and gold stars that shoot up over a win card as it opens."""
+    confetti = [rgba(c) for c in ("#EE2B2B", "#FFE02E", "#2E6BFF", "#2FCC4A", "#FF7BC8", "#FF8A1F", "#1FE0F0",
+                                  "#9B3DF2")]
+    return [
+        ui("Confetti", rect((0, 0), (1, 1)), [{"type": "UIBurstEffect", "color": [1, 1, 1, 0], "sprite": "Square",
+                                                "colors": confetti, "count": 90, "lifetime": 2.2, "speed": 1100,
+                                                "gravity": 1300, "pieceSize": 20}]),
+        ui("Stars", rect((0, 0), (1, 1)), [{"type": "UIBurstEffect", "color": [1, 1, 1, 0], "sprite": "Star",
+                                             "colors": [[1, 1, 1, 1]], "count": 14, "lifetime": 1.6, "speed": 800,
+                                             "gravity": 900, "pieceSize": 54}]),
+    ]
+
+
 def controls(own_canvas=False):
     """The on-screen joystick and jump button. With own_canvas they are a canvas group of their own,
     hidden until something enables it (the end of an intro, through CamAnioff)."""
@@ -112,13 +145,22 @@ def controls(own_canvas=False):
 SAFE = {"type": "SafeArea", "margin": 24}  # on every panel anchored to the window's edges
 
 
-def canvas(children, order=0, name="Canvas"):
-    """A screen canvas with the Expand rule: never smaller than 1280x720 units in landscape, 720x1280
-    in portrait; a bigger or differently shaped window only adds room."""
-    return {"name": name, "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
-                                          "screenMatchMode": "Expand", "referenceResolution": [1280, 720],
-                                          "sortingOrder": order}],
-            "children": list(children)}
+def canvas_component(order=0, match="Expand"):
+    """The Canvas component of a screen canvas. The Expand rule: never smaller than 1280x720 units in
+    landscape, 720x1280 in portrait; a bigger or differently shaped window only adds room. With
+    match None the canvas keeps the engine's default match; with order None its default order."""
+    c = {"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize"}
+    if match is not None:
+        c["screenMatchMode"] = match
+    c["referenceResolution"] = [1280, 720]
+    if order is not None:
+        c["sortingOrder"] = order
+    return c
+
+
+def canvas(children, order=0, name="Canvas", match="Expand"):
+    """A screen canvas (see canvas_component) holding the given panels."""
+    return {"name": name, "components": [canvas_component(order, match)], "children": list(children)}
 
 
 def box(name, pos, size, material, tag=None, layer=None, static=True, collider=True, children=None, mesh="Cube",
@@ -136,6 +178,17 @@ def box(name, pos, size, material, tag=None, layer=None, static=True, collider=T
         o["layer"] = layer
     if children:
         o["children"] = children
+    return o
+
+
+def visual(name, pos, size, material, mesh="Cube", rotation=None, active=True):
+    """A drawn-only shape: no collider, not marked static."""
+    o = {"name": name, "position": list(pos), "scale": list(size),
+         "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [material]}]}
+    if rotation is not None:
+        o["rotation"] = list(rotation)
+    if not active:
+        o["active"] = False
     return o
 
 
@@ -204,7 +257,10 @@ def sky(top="#3B8CFF", horizon="#BFE6FF", ground="#6FB7FF", fog_start=60, fog_en
 
 
 def write(path, doc):
-    with open(os.path.join(ROOT, path), "w") as f:
+    """Writes one asset file (path from the project's root), making its folder when missing."""
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
         json.dump(doc, f, indent=1)
         f.write("\n")
 
@@ -250,8 +306,7 @@ def matchmaking_screen(wait_time=4, max_players=20):
         lbl("TimeText", "ESTIMATED WAIT TIME %dsec" % wait_time, 28, -330, 40, "#DDE8FF"),
     ])
     return {"name": "Matchmaking", "components": [
-        {"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize", "screenMatchMode": "Expand",
-         "referenceResolution": [1280, 720], "sortingOrder": 10},
+        canvas_component(order=10),
         {"type": "FakeConnectingScreen", "connectingText": "Matchmaking/Screen/Card/ConnectingText",
          "waitingForPlayerText": "Matchmaking/Screen/Card/PlayersText",
          "estimatedTimeText": "Matchmaking/Screen/Card/TimeText", "maxPlayers": max_players, "waitTime": wait_time,

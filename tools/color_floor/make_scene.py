@@ -5,16 +5,16 @@ The field of tiles is laid out on a grid between the start and the finish platfo
 gets one of the eleven colours from a fixed-seed shuffle, so the field is the same on every run
 of this tool. Run it from anywhere: python3 tools/color_floor/make_scene.py
 """
-import json
 import os
 import random
 import sys
+from functools import partial
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scene_kit import (image, matchmaking_screen, merge_build_entry, merge_materials, rect, rgba, ui,  # noqa: E402
-                       wearing_stored_skin, write)
-
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+import scene_kit  # noqa: E402
+from scene_kit import (SAFE, box, canvas as screen_canvas, coin_flight, image, matchmaking_screen,  # noqa: E402
+                       merge_build_entry, merge_materials, rect, rgba, sounds, ui, wall, wearing_stored_skin,
+                       win_bursts, write)
 
 COLORS = ["Black", "Blue", "Cyan", "Green", "Grey", "Orange", "Pink", "Purple", "Red", "White", "Yellow"]
 # Tile looks: bright, clearly told apart (also used by the colour swatch of the top bar).
@@ -59,40 +59,17 @@ FIELD_END_Z = FIRST_ROW_Z + (ROWS - 0.5) * PITCH  # far edge of the last row: th
 FINISH_DEPTH = 13.0
 END_Z = FIELD_END_Z + 6.0  # the finish point, 6 units into the finish platform
 
-
-
-
 # The screen layout rule (see the README): the canvas is at least 1280x720 units, turned in a
-# portrait window; panels anchored to the window's edges measure from a safe margin.
-SAFE = {"type": "SafeArea", "margin": 24}
+# portrait window; panels anchored to the window's edges measure from a safe margin. This scene's
+# labels shrink to 16 units at the smallest.
+label = partial(scene_kit.label, min_size=16)
 
+# A click on the round's manager.
+call = partial(scene_kit.call, "GameManager", "ColorFloorGameManager")
 
-
-def text(value, size, color="#FFFFFF", align="MiddleCenter", outline=True, bold=True):
-    t = {"type": "Text", "text": value, "fontSize": size, "color": rgba(color), "alignment": align, "bold": bold,
-         "wrap": False, "bestFit": True, "minFontSize": 16}
-    if outline:
-        t.update({"outline": True, "outlineColor": [0.1, 0.1, 0.2, 0.9], "outlineWidth": 2})
-    return t
-
-
-
-def label(name, value, size, amin=(0, 0), amax=(1, 1), pos=(0, 0), sz=(0, 0), color="#FFFFFF", align="MiddleCenter"):
-    return ui(name, rect(amin, amax, pos, sz), [text(value, size, color, align)])
-
-
-def button(name, caption, color, icon, pos, size, calls, amin=(0.5, 0), amax=(0.5, 0)):
-    return ui(name, rect(amin, amax, pos, size),
-              [image(color, "Pill", raycast=True), {"type": "Button", "onClick": calls}],
-              [ui("Icon", rect((0, 0.5), (0, 0.5), (44, 0), (46, 46)), [image("#FFFFFF", icon)]),
-               label("Label", caption, 32, pos=(30, 0), sz=(-76, -12))])
-
-
-def call(op, arg=None):
-    c = {"target": "GameManager", "component": "ColorFloorGameManager", "operation": op}
-    if arg is not None:
-        c["argument"] = arg
-    return c
+# The end panels' pill buttons, anchored to the bottom of their card.
+button = partial(scene_kit.button, amin=(0.5, 0), amax=(0.5, 0), font=32, icon_at=(44, 46),
+                 caption_at=((30, 0), (-76, -12)), min_size=16)
 
 
 def end_panel(name, title, title_color, icon, icon_color, card_color, total_name, current_name, extra=(), effects=()):
@@ -110,19 +87,6 @@ def end_panel(name, title, title_color, icon, icon_color, card_color, total_name
             button("SkipButton", "Skip Level", "#FF8A1F", "Skip", (0, 50), (340, 76), [call("SkipLevel")]),
         ] + list(extra)),
     ] + list(effects), active=False)
-
-
-def win_bursts():
-    """Confetti and gold stars that shoot up over the win card as it opens."""
-    confetti = [rgba(HEX[c]) for c in ("Red", "Yellow", "Blue", "Green", "Pink", "Orange", "Cyan", "Purple")]
-    return [
-        ui("Confetti", rect((0, 0), (1, 1)), [{"type": "UIBurstEffect", "color": [1, 1, 1, 0], "sprite": "Square",
-                                                "colors": confetti, "count": 90, "lifetime": 2.2, "speed": 1100,
-                                                "gravity": 1300, "pieceSize": 20}]),
-        ui("Stars", rect((0, 0), (1, 1)), [{"type": "UIBurstEffect", "color": [1, 1, 1, 0], "sprite": "Star",
-                                             "colors": [[1, 1, 1, 1]], "count": 14, "lifetime": 1.6, "speed": 800,
-                                             "gravity": 900, "pieceSize": 54}]),
-    ]
 
 
 def pill_card(name, rt, icon_name, sprite, icon_color, text_name, value, size, safe):
@@ -165,36 +129,17 @@ def canvas():
            [image([1.0, 0.55, 0.12, 0.9], "Circle", raycast=True), {"type": "TouchButton", "buttonName": "Jump"}],
            [label("Label", "JUMP", 40, sz=(-40, -40))]),
     ])
-    flight = ui("CoinFlight", rect((0, 0), (1, 1)), [
-        {"type": "UIParticleEffect", "target": "Canvas/CoinBar/CoinIcon", "sprite": "Coin", "color": rgba("#FFD23F"),
-         "particleCount": 8, "duration": 0.8}])
-    return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
-                                              "screenMatchMode": "Expand", "referenceResolution": [1280, 720]}],
-            "children": [top_bar, coin_bar, lobby, countdown, controls,
-                         end_panel("GameOverPanel", "You Fell!", "#EE2B2B", "Heart", "#FF9980", [0.25, 0.2, 0.5, 0.97],
-                                   "TotalCoins", "CollectedCoins"),
-                         end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", "#FFFFFF", [0.2, 0.35, 0.7, 0.97],
-                                   "TotalCoins", "CollectedCoins", effects=win_bursts()),
-                         flight]}
+    return screen_canvas([top_bar, coin_bar, lobby, countdown, controls,
+                          end_panel("GameOverPanel", "You Fell!", "#EE2B2B", "Heart", "#FF9980",
+                                    [0.25, 0.2, 0.5, 0.97], "TotalCoins", "CollectedCoins"),
+                          end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", "#FFFFFF", [0.2, 0.35, 0.7, 0.97],
+                                    "TotalCoins", "CollectedCoins", effects=win_bursts()),
+                          coin_flight()], order=None)
 
 
 def scrolling(o):
     """The same surface, its texture drifting slowly (water and slime move)."""
     o["components"].append({"type": "WaterOffset", "scrollSpeed": [0.03, 0.02]})
-    return o
-
-
-def box(name, pos, size, material, tag=None, layer=None, static=True, collider=True, children=None, mesh="Cube"):
-    o = {"name": name, "position": list(pos), "scale": list(size), "static": static,
-         "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [material]}]}
-    if collider:
-        o["components"].append({"type": "BoxCollider"})
-    if tag:
-        o["tag"] = tag
-    if layer:
-        o["layer"] = layer
-    if children:
-        o["children"] = children
     return o
 
 
@@ -204,11 +149,6 @@ def barrier(width):
     b = box("Barrier", [0, 1.5, FIRST_ROW_Z - PITCH / 2 - 0.3], [width + 2, 3, 0.3], "CF_Barrier", layer="NoNav")
     b["components"].append({"type": "NavMeshObstacle", "carving": True})
     return b
-
-
-def wall(name, pos, size):
-    return {"name": name, "layer": "NoNav", "position": list(pos), "scale": list(size), "static": True,
-            "components": [{"type": "BoxCollider"}]}
 
 
 def tiles():
@@ -272,11 +212,7 @@ def scene():
             "coinText1": "Canvas/GameOverPanel/Card/TotalCoins", "coinText2": "Canvas/WinPanel/Card/TotalCoins",
             "CurrentCount": "Canvas/GameOverPanel/Card/CollectedCoins",
             "CurrentCount1": "Canvas/WinPanel/Card/CollectedCoins"}]},
-        {"name": "Sounds", "components": [{
-            "type": "SoundManager", "backgroundMusicSource": "Sounds/Music",
-            "soundClips": ["ButtonClick", "CoinPick", "Win", "Fail", "pickup", "BreakGlass", "Crushed", "Hit", "Jump"]}],
-         "children": [{"name": "Music", "components": [{"type": "AudioSource", "clip": "Music_ColoredFloor",
-                                                          "loop": True, "volume": 0.6}]}]},
+        sounds("Music_ColoredFloor"),
         {"name": "Sun", "rotation": [55, -30, 0], "components": [{
             "type": "Light", "intensity": 1.0, "color": rgba("#FFF6E6")}]},
         {"name": "Lighting", "components": [{
@@ -347,7 +283,6 @@ def scene():
     return {"name": "ColoredFloor", "objects": objects}
 
 
-
 def coin():
     """A gold coin standing on its edge, spinning: a raised rim, an inset face and a star emblem on
     both sides. The tagged trigger stays still; its Spin child turns."""
@@ -385,7 +320,6 @@ def materials():
         "CF_CoinEmblem": {"color": rgba("#FFE680"), "emission": rgba("#7A5A10")},
     })
     return m
-
 
 
 if __name__ == "__main__":

@@ -11,10 +11,13 @@ files every time. Run it from anywhere: python3 tools/falling_plates/make_scene.
 import math
 import os
 import sys
+from functools import partial
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from scene_kit import (image, label, matchmaking_screen, merge_build_entry, merge_materials, rect, rgba,  # noqa: E402
-                       text, ui, wearing_stored_skin, write)
+import scene_kit  # noqa: E402
+from scene_kit import (canvas as screen_canvas, coin_flight, image, label, matchmaking_screen,  # noqa: E402
+                       merge_build_entry, merge_materials, rect, rgba, sounds, text, ui, visual, wearing_stored_skin,
+                       write)
 
 GRID = 8            # plates across and along each layer
 PITCH = 3.0         # plate spacing
@@ -39,31 +42,11 @@ BOT_SKINS = [  # template, skin, number, speed, pause after a hop
     ("FPBot4", 5, 31, 3.6, 1.2),
 ]
 
+# A click on the round's manager.
+call = partial(scene_kit.call, "GameManager", "GameManagerFallingBlocks")
 
-
-
-
-
-
-
-
-
-
-
-
-
-def call(op, arg=None):
-    c = {"target": "GameManager", "component": "GameManagerFallingBlocks", "operation": op}
-    if arg is not None:
-        c["argument"] = arg
-    return c
-
-
-def button(name, caption, color, icon, pos, size, calls):
-    return ui(name, rect((0.5, 0.5), (0.5, 0.5), pos, size),
-              [image(color, "Pill", raycast=True), {"type": "Button", "onClick": calls}],
-              [ui("Icon", rect((0, 0.5), (0, 0.5), (48, 0), (52, 52)), [image("#FFFFFF", icon)]),
-               label("Label", caption, 34, pos=(40, 0), sz=(-96, 0))])
+# The end panels' pill buttons: a 52-unit icon and the caption right of it.
+button = partial(scene_kit.button, icon_at=(48, 52), caption_at=((40, 0), (-96, 0)))
 
 
 def end_panel(name, title, title_color, icon, icon_color, card_color, subtitle):
@@ -110,17 +93,13 @@ def canvas():
         label("Title", "Waiting for players...", 40, (0, 1), (1, 1), (0, -42), (0, 56)),
         label("NpcCountText", "Players Joined: 0/%d" % BOTS, 38, (0, 0), (1, 0), (0, 46), (0, 54), "#FFE02E"),
     ])
-    flight = ui("CoinFlight", rect((0, 0), (1, 1)), [
-        {"type": "UIParticleEffect", "target": "Canvas/CoinBar/CoinIcon", "sprite": "Coin", "color": rgba("#FFD23F"),
-         "particleCount": 8, "duration": 0.8}])
-    return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
-                                              "referenceResolution": [1280, 720]}],
-            "children": [gameplay, coin_bar, lobby,
-                         end_panel("FailPanel", "You Fell!", "#EE2B2B", "HeartEmpty", "#FF7A8A", [0.25, 0.2, 0.5, 0.97],
-                                   "The water got you this time"),
-                         end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", "#FFD23F", [0.2, 0.35, 0.7, 0.97],
-                                   "Last one standing!"),
-                         flight]}
+    # The canvas keeps the engine's default match (by width or height) rather than Expand.
+    return screen_canvas([gameplay, coin_bar, lobby,
+                          end_panel("FailPanel", "You Fell!", "#EE2B2B", "HeartEmpty", "#FF7A8A",
+                                    [0.25, 0.2, 0.5, 0.97], "The water got you this time"),
+                          end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", "#FFD23F", [0.2, 0.35, 0.7, 0.97],
+                                    "Last one standing!"),
+                          coin_flight()], order=None, match=None)
 
 
 def plates():
@@ -158,14 +137,6 @@ def plates():
     return layers, paths
 
 
-def deco(name, pos, scale, material, mesh="Cube", rotation=None):
-    o = {"name": name, "position": list(pos), "scale": list(scale),
-         "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [material]}]}
-    if rotation:
-        o["rotation"] = list(rotation)
-    return o
-
-
 def scenery():
     """Pillars holding up the tower, rings around its layers and balloons floating about; drawn only."""
     out = []
@@ -173,20 +144,21 @@ def scenery():
     top, bottom = LAYER_Y[0], FLOOR_Y
     height = top - bottom + 2.0
     for i, (sx, sz) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)]):
-        out.append(deco("Pillar%d" % (i + 1), [sx * edge, bottom + height / 2.0, sz * edge], [1.0, height / 2.0, 1.0],
-                        "FP_Pillar", "Cylinder"))
-        out.append(deco("PillarCap%d" % (i + 1), [sx * edge, top + 1.2, sz * edge], [1.8, 1.8, 1.8], "FP_Cap", "Sphere"))
+        out.append(visual("Pillar%d" % (i + 1), [sx * edge, bottom + height / 2.0, sz * edge],
+                          [1.0, height / 2.0, 1.0], "FP_Pillar", "Cylinder"))
+        out.append(visual("PillarCap%d" % (i + 1), [sx * edge, top + 1.2, sz * edge], [1.8, 1.8, 1.8], "FP_Cap",
+                          "Sphere"))
     for li, y in enumerate(LAYER_Y):
         for side, (px, pz, sx, sz) in enumerate([(0, -edge, 2 * edge, 0.35), (0, edge, 2 * edge, 0.35),
                                                  (-edge, 0, 0.35, 2 * edge), (edge, 0, 0.35, 2 * edge)]):
-            out.append(deco("Rim%d_%d" % (li + 1, side + 1), [px, y - 0.45, pz], [sx, 0.25, sz], "FP_Rim"))
+            out.append(visual("Rim%d_%d" % (li + 1, side + 1), [px, y - 0.45, pz], [sx, 0.25, sz], "FP_Rim"))
     balloons = ["FP_L1G1", "FP_L1G2", "FP_L1G3", "FP_L1G4", "FP_L2G1", "FP_L2G3"]
     for i in range(12):
         ang = i * 30.0
         r = edge + 7.0 + (i % 3) * 2.5
-        out.append(deco("Balloon%d" % (i + 1), [r * math.cos(math.radians(ang)), 2.0 + (i % 4) * 1.6 - (i % 2) * 9.0,
-                                                 r * math.sin(math.radians(ang))], [1.6, 2.0, 1.6],
-                        balloons[i % len(balloons)], "Sphere"))
+        out.append(visual("Balloon%d" % (i + 1), [r * math.cos(math.radians(ang)), 2.0 + (i % 4) * 1.6 - (i % 2) * 9.0,
+                                                   r * math.sin(math.radians(ang))], [1.6, 2.0, 1.6],
+                          balloons[i % len(balloons)], "Sphere"))
     return out
 
 
@@ -213,11 +185,7 @@ def scene():
             "CurrentCount": "Canvas/FailPanel/Card/CollectedCoins",
             "CurrentCount1": "Canvas/WinPanel/Card/CollectedCoins",
             "CoinMaterial": "FP_Coin"}]},
-        {"name": "Sounds", "components": [{
-            "type": "SoundManager", "backgroundMusicSource": "Sounds/Music",
-            "soundClips": ["ButtonClick", "CoinPick", "Win", "Fail", "pickup", "BreakGlass", "Crushed", "Hit", "Jump"]}],
-         "children": [{"name": "Music", "components": [{"type": "AudioSource", "clip": "Music_FallingPlates",
-                                                          "loop": True, "volume": 0.6}]}]},
+        sounds("Music_FallingPlates"),
         {"name": "Sun", "rotation": [55, -35, 0], "components": [{
             "type": "Light", "intensity": 1.0, "color": rgba("#FFF6E6")}]},
         {"name": "Lighting", "components": [{

@@ -9,10 +9,13 @@ highlight marker as its first child. Run it from anywhere: python3 tools/glass_b
 import os
 import random
 import sys
+from functools import partial
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from scene_kit import (image, matchmaking_screen, merge_build_entry, merge_materials, rect, rgba,  # noqa: E402
-                       sky, sounds, ui, wearing_stored_skin, write)
+import scene_kit  # noqa: E402
+from scene_kit import (SAFE, box, canvas as screen_canvas, coin_flight, image, matchmaking_screen,  # noqa: E402
+                       merge_build_entry, merge_materials, rect, rgba, sky, sounds, ui, visual, wall,
+                       wearing_stored_skin, win_bursts, write)
 
 ROWS = 14
 TILE_W = 2.6       # across (x)
@@ -40,47 +43,18 @@ SKINS = [(1, 7), (2, 12), (3, 23)]
 # The screen layout rule (see the README): an Expand canvas, at least 1280x720 units and turned in a
 # portrait window; panels anchored to the window's edges measure from a safe margin; labels shrink
 # to fit rather than being cut off.
-SAFE = {"type": "SafeArea", "margin": 24}
 NAVY = [0.16, 0.2, 0.46, 0.92]
 
+# This scene's labels shrink to 16 units at the smallest and wear a deeper blue outline.
+TEXT_STYLE = {"min_size": 16, "outline_color": [0.08, 0.1, 0.25, 0.9]}
+label = partial(scene_kit.label, **TEXT_STYLE)
 
-def text(value, size, color="#FFFFFF", align="MiddleCenter"):
-    return {"type": "Text", "text": value, "fontSize": size, "color": rgba(color), "alignment": align, "bold": True,
-            "wrap": False, "bestFit": True, "minFontSize": 16,
-            "outline": True, "outlineColor": [0.08, 0.1, 0.25, 0.9], "outlineWidth": 2}
+# A click on the round's manager.
+call = partial(scene_kit.call, "GameManager", "GameManagerGlassBridge")
 
-
-def label(name, value, size, amin=(0, 0), amax=(1, 1), pos=(0, 0), sz=(0, 0), color="#FFFFFF"):
-    return ui(name, rect(amin, amax, pos, sz), [text(value, size, color)])
-
-
-def call(op, arg=None):
-    c = {"target": "GameManager", "component": "GameManagerGlassBridge", "operation": op}
-    if arg is not None:
-        c["argument"] = arg
-    return c
-
-
-def button(name, caption, color, icon, pos, size, calls):
-    """A pill button anchored to the bottom of its card."""
-    return ui(name, rect((0.5, 0), (0.5, 0), pos, size),
-              [image(color, "Pill", raycast=True), {"type": "Button", "onClick": calls}],
-              [ui("Icon", rect((0, 0.5), (0, 0.5), (44, 0), (46, 46)), [image("#FFFFFF", icon)]),
-               label("Label", caption, 32, pos=(30, 0), sz=(-76, -12))])
-
-
-def win_bursts():
-    """Confetti and gold stars that shoot up over the win card as it opens."""
-    confetti = [rgba(c) for c in ("#EE2B2B", "#FFE02E", "#2E6BFF", "#2FCC4A", "#FF7BC8", "#FF8A1F", "#1FE0F0",
-                                  "#9B3DF2")]
-    return [
-        ui("Confetti", rect((0, 0), (1, 1)), [{"type": "UIBurstEffect", "color": [1, 1, 1, 0], "sprite": "Square",
-                                                "colors": confetti, "count": 90, "lifetime": 2.2, "speed": 1100,
-                                                "gravity": 1300, "pieceSize": 20}]),
-        ui("Stars", rect((0, 0), (1, 1)), [{"type": "UIBurstEffect", "color": [1, 1, 1, 0], "sprite": "Star",
-                                             "colors": [[1, 1, 1, 1]], "count": 14, "lifetime": 1.6, "speed": 800,
-                                             "gravity": 900, "pieceSize": 54}]),
-    ]
+# The end panels' pill buttons, anchored to the bottom of their card.
+button = partial(scene_kit.button, amin=(0.5, 0), amax=(0.5, 0), font=32, icon_at=(44, 46),
+                 caption_at=((30, 0), (-76, -12)), **TEXT_STYLE)
 
 
 def end_panel(name, title, title_color, icon, icon_color, card_color, restart_calls, effects=()):
@@ -148,56 +122,20 @@ def canvas():
            [image([1.0, 0.55, 0.12, 0.9], "Circle", raycast=True), {"type": "TouchButton", "buttonName": "Jump"}],
            [label("Label", "JUMP", 40, sz=(-40, -40))]),
     ])
-    flight = ui("CoinFlight", rect((0, 0), (1, 1)), [
-        {"type": "UIParticleEffect", "target": "Canvas/CoinBar/CoinIcon", "sprite": "Coin", "color": rgba("#FFD23F"),
-         "particleCount": 8, "duration": 0.8}])
-    return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
-                                              "screenMatchMode": "Expand", "referenceResolution": [1280, 720]}],
-            "children": [gameplay, coin_bar, lobby, banner, controls,
-                         # The manager binds the game-over panel's restart button itself.
-                         end_panel("GameOverPanel", "Time's Up!", "#EE2B4E", "Heart", "#FF4F6A", [0.25, 0.2, 0.5, 0.97], []),
-                         end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", "#FFD23F", [0.2, 0.35, 0.7, 0.97],
-                                   [call("RestartGame")], win_bursts()),
-                         flight]}
+    return screen_canvas([gameplay, coin_bar, lobby, banner, controls,
+                          # The manager binds the game-over panel's restart button itself.
+                          end_panel("GameOverPanel", "Time's Up!", "#EE2B4E", "Heart", "#FF4F6A",
+                                    [0.25, 0.2, 0.5, 0.97], []),
+                          end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", "#FFD23F", [0.2, 0.35, 0.7, 0.97],
+                                    [call("RestartGame")], win_bursts()),
+                          coin_flight()], order=None)
 
 
 def matchmaking():
     return matchmaking_screen(wait_time=4, max_players=BOTS + 1)
 
 
-# ---------------------------------------------------------------- world helpers
-
-def box(name, pos, size, material, tag=None, layer=None, static=True, collider=True, children=None, mesh="Cube",
-        rotation=None):
-    o = {"name": name, "position": list(pos), "scale": list(size), "static": static,
-         "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [material]}]}
-    if rotation:
-        o["rotation"] = list(rotation)
-    if collider:
-        o["components"].append({"type": "BoxCollider"})
-    if tag:
-        o["tag"] = tag
-    if layer:
-        o["layer"] = layer
-    if children:
-        o["children"] = children
-    return o
-
-
-def visual(name, pos, size, material, mesh="Cube", active=True, rotation=None):
-    o = {"name": name, "position": list(pos), "scale": list(size),
-         "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [material]}]}
-    if rotation:
-        o["rotation"] = list(rotation)
-    if not active:
-        o["active"] = False
-    return o
-
-
-def wall(name, pos, size):
-    return {"name": name, "layer": "NoNav", "position": list(pos), "scale": list(size), "static": True,
-            "components": [{"type": "BoxCollider"}]}
-
+# ---------------------------------------------------------------- the world
 
 def tile(name, x, z):
     """A glass tile: origin on its top surface, collider below it; the marker is its first child."""

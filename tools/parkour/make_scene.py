@@ -11,25 +11,19 @@ Run it from anywhere: python3 tools/parkour/make_scene.py
 """
 import os
 import sys
+from functools import partial
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from scene_kit import (SAFE, canvas as screen_canvas, controls, coin_bar, image, label,  # noqa: E402
-                       matchmaking_screen, merge_build_entry, merge_materials, rect, rgba, ui, wearing_stored_skin,
-                       write)
+import scene_kit  # noqa: E402
+from scene_kit import (SAFE, canvas as screen_canvas, coin_bar, coin_flight, controls, image, label,  # noqa: E402
+                       matchmaking_screen, merge_build_entry, merge_materials, rect, rgba, sounds, ui,
+                       wearing_stored_skin, write)
 
+# A click on the course's manager.
+call = partial(scene_kit.call, "GameManager", "GameManagerParkour")
 
-def call(op, arg=None):
-    c = {"target": "GameManager", "component": "GameManagerParkour", "operation": op}
-    if arg is not None:
-        c["argument"] = arg
-    return c
-
-
-def button(name, caption, color, icon, pos, size, calls):
-    return ui(name, rect((0.5, 0.5), (0.5, 0.5), pos, size),
-              [image(color, "Pill", raycast=True), {"type": "Button", "onClick": calls}],
-              [ui("Icon", rect((0, 0.5), (0, 0.5), (44, 0), (48, 48)), [image("#FFFFFF", icon)]),
-               label("Label", caption, 30, pos=(22, 0))])
+# The end panels' pill buttons: a 48-unit icon, the caption over the whole button moved 22 units right.
+button = partial(scene_kit.button, font=30, icon_at=(44, 48), caption_at=((22, 0), (0, 0)))
 
 
 def card_panel(name, title, title_color, icon, card_color, buttons, total, current):
@@ -65,30 +59,15 @@ def canvas():
         button("RestartButton", "Again", "#2FCC4A", "Restart", (-150, -160), (280, 90), [call("RestartGame")]),
         button("HubButton", "Hub", "#2E6BFF", "Home", (150, -160), (280, 90), [call("LoadSceneByIndex", 1)]),
     ], "TotalCoins", "CollectedCoins")
-    flight = ui("CoinFlight", rect((0, 0), (1, 1)), [
-        {"type": "UIParticleEffect", "target": "Canvas/CoinBar/CoinIcon", "sprite": "Coin", "color": rgba("#FFD23F"),
-         "particleCount": 8, "duration": 0.8}])
-    return screen_canvas([coin_bar("Coins: 0"), title, controls(), with_medium_banner(skip), with_medium_banner(win), flight])
+    return screen_canvas([coin_bar("Coins: 0"), title, controls(), with_medium_banner(skip), with_medium_banner(win),
+                          coin_flight()])
 
 
 # ---------------------------------------------------------------- world helpers
 
-def box(name, pos, size, material, tag=None, layer="Ground", collider=True, static=True, rot=None, extra=(), children=None,
-        mesh="Cube"):
-    o = {"name": name, "position": list(pos), "scale": list(size), "static": static,
-         "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [material]}]}
-    if rot:
-        o["rotation"] = list(rot)
-    if collider:
-        o["components"].append({"type": "BoxCollider"})
-    o["components"] += list(extra)
-    if tag:
-        o["tag"] = tag
-    if layer:
-        o["layer"] = layer
-    if children:
-        o["children"] = children
-    return o
+# The course's solids are on "Ground", the layer the controller and the air assist stand on;
+# layer=None leaves a piece on the default layer.
+box = partial(scene_kit.box, layer="Ground")
 
 
 def platform(name, z0, z1, y=0.0, x=0.0, width=8.0, material="PK_Ground"):
@@ -211,7 +190,7 @@ def stone_trap(name, z, y=0.0, parent=""):
                            {"type": "MeshRenderer", "mesh": "Sphere", "materials": ["PK_Stone"]},
                            {"type": "PushOnCollision", "pushForce": 8}],
                        "scale": [1.6, 1.6, 1.6]})
-    ramp = box("Ramp", [8.5, y + 2.0, z + 5.0], [6.0, 0.5, 5.0], "PK_Rock", rot=[0, 0, -22])
+    ramp = box("Ramp", [8.5, y + 2.0, z + 5.0], [6.0, 0.5, 5.0], "PK_Rock", rotation=[0, 0, -22])
     paths = ["%s%s/Stone%d" % (parent, name, i) for i in range(3)]
     return {"name": name, "children": stones + [ramp, {
         "name": "Trigger", "position": [0, y + 1.0, z], "components": [
@@ -367,11 +346,7 @@ def scene():
             "coinText": "Canvas/CoinBar/CoinText", "CoinsParticle": "Canvas/CoinFlight",
             "coinText1": "Canvas/SkipPanel/Card/TotalCoins", "coinText2": "Canvas/WinPanel/Card/TotalCoins",
             "CurrentCount": "Canvas/SkipPanel/Card/CollectedCoins", "CurrentCount1": "Canvas/WinPanel/Card/CollectedCoins"}]},
-        {"name": "Sounds", "components": [{
-            "type": "SoundManager", "backgroundMusicSource": "Sounds/Music",
-            "soundClips": ["ButtonClick", "CoinPick", "Win", "Fail", "pickup", "BreakGlass", "Crushed", "Hit", "Jump"]}],
-         "children": [{"name": "Music", "components": [{"type": "AudioSource", "clip": "Music_Parkour",
-                                                          "loop": True, "volume": 0.6}]}]},
+        sounds("Music_Parkour"),
         {"name": "Sun", "rotation": [50, -35, 0], "components": [{"type": "Light", "intensity": 1.0, "color": rgba("#FFF6E6")}]},
         {"name": "Lighting", "components": [{
             "type": "RenderSettings", "skyTop": rgba("#3B8CFF"), "skyHorizon": rgba("#CDEBFF"),
@@ -467,7 +442,6 @@ def materials():
 if __name__ == "__main__":
     write("assets/scenes/parkour.json", scene())
     write("assets/templates/PKCoin.json", coin_template())
-    os.makedirs(os.path.join(os.path.dirname(__file__), "..", "..", "assets", "animators"), exist_ok=True)
     for name, clip in clips().items():
         write("assets/animations/%s.json" % name, clip)
     write("assets/animators/PK_FlagWave.json", {"name": "PK_FlagWave", "defaultState": "Wave",

@@ -6,15 +6,14 @@ each block, two scale units smaller than the column top it lands on, is a slab a
 narrower than the one below: the stacks grow into stepped towers that bots and the player climb.
 Run it from anywhere: python3 tools/rain_from_blocks/make_scene.py
 """
-import json
 import os
 import sys
+from functools import partial
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from scene_kit import (SAFE, image, label, matchmaking_screen, merge_build_entry, merge_materials, rect, rgba,  # noqa: E402
-                       text, ui, wearing_stored_skin)
-
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+import scene_kit  # noqa: E402
+from scene_kit import (SAFE, box, canvas as screen_canvas, coin_flight, image, label, matchmaking_screen,  # noqa: E402
+                       merge_build_entry, merge_materials, rect, rgba, sounds, ui, wall, wearing_stored_skin, write)
 
 COLS = 4            # columns across and along
 PITCH = 10.0        # column spacing = floor cube width
@@ -29,38 +28,16 @@ FLOOR_A = "#CDEFFF"
 FLOOR_B = "#78C4FA"
 
 
-
-
 def lighter(hexstr, t=0.35):
     return [round(v + (1 - v) * t, 4) for v in rgba(hexstr)[:3]] + [1.0]
 
 
+# A click on the round's manager.
+call = partial(scene_kit.call, "GameManager", "GameManagerRainingBlocks")
 
-
-
-
-
-
-
-
-
-
-
-
-def call(op, arg=None):
-    c = {"target": "GameManager", "component": "GameManagerRainingBlocks", "operation": op}
-    if arg is not None:
-        c["argument"] = arg
-    return c
-
-
-def button(name, caption, color, icon, pos, size, calls=(), amin=(0.5, 0.5), amax=(0.5, 0.5)):
-    b = {"type": "Button"}
-    if calls:
-        b["onClick"] = list(calls)
-    return ui(name, rect(amin, amax, pos, size), [image(color, "Pill", raycast=True), b],
-              [ui("Icon", rect((0, 0.5), (0, 0.5), (40, 0), (44, 44)), [image("#FFFFFF", icon)]),
-               label("Label", caption, 32, pos=(30, 0), sz=(-76, -12))])
+# The end panel's row of pill buttons, anchored to the bottom of its card.
+button = partial(scene_kit.button, amin=(0.5, 0), amax=(0.5, 0), font=32, icon_at=(40, 44),
+                 caption_at=((30, 0), (-76, -12)))
 
 
 def end_panel(name, title, title_color, icon, card_color, again_name):
@@ -74,11 +51,9 @@ def end_panel(name, title, title_color, icon, card_color, again_name):
             ui("Icon", rect((0.5, 1), (0.5, 1), (-240, -160), (70, 70)), [image("#FFD23F", icon)]),
             label("TotalCoins", "Total Coins: 0", 30, (0.5, 1), (0.5, 1), (40, -138), (440, 40)),
             label("CollectedCoins", "Collected Coins: 0", 26, (0.5, 1), (0.5, 1), (40, -180), (440, 34), "#FFF3B0"),
-            button(again_name, "Play Again", "#2FCC4A", "Restart", (-215, 60), (200, 80), (), (0.5, 0), (0.5, 0)),
-            button("HubButton", "Hub", "#2E6BFF", "Home", (0, 60), (200, 80), [call("LoadSceneByIndex", 1)],
-                   (0.5, 0), (0.5, 0)),
-            button("SkipButton", "Skip", "#FF8A1F", "Skip", (215, 60), (200, 80), [call("SkipLevel")],
-                   (0.5, 0), (0.5, 0)),
+            button(again_name, "Play Again", "#2FCC4A", "Restart", (-215, 60), (200, 80), None),
+            button("HubButton", "Hub", "#2E6BFF", "Home", (0, 60), (200, 80), [call("LoadSceneByIndex", 1)]),
+            button("SkipButton", "Skip", "#FF8A1F", "Skip", (215, 60), (200, 80), [call("SkipLevel")]),
         ]),
     ], active=False)
 
@@ -114,34 +89,12 @@ def canvas():
     ], active=False)
     flash = ui("HitFlash", rect((0, 0), (1, 1)), [image([0.95, 0.1, 0.15, 0.0], "Square"),
                                                   {"type": "LifeLostFlash", "peakAlpha": 0.45, "fadeTime": 0.6}])
-    flight = ui("CoinFlight", rect((0, 0), (1, 1)), [
-        {"type": "UIParticleEffect", "target": "Canvas/CoinBar/CoinIcon", "sprite": "Coin", "color": rgba("#FFD23F"),
-         "particleCount": 8, "duration": 0.8}])
-    return {"name": "Canvas", "components": [{"type": "Canvas", "uiScaleMode": "ScaleWithScreenSize",
-                                              "screenMatchMode": "Expand", "referenceResolution": [1280, 720]}],
-            "children": [flash, play, coin_bar, lobby, countdown,
-                         end_panel("GameOverPanel", "Crushed!", "#EE2B2B", "HeartEmpty", [0.25, 0.2, 0.5, 0.97],
-                                   "RestartButton"),
-                         end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", [0.2, 0.35, 0.7, 0.97],
-                                   "PlayAgainButton"),
-                         flight]}
-
-
-def box(name, pos, size, material, layer=None, static=True, collider=True, mesh="Cube", rotation=None):
-    o = {"name": name, "position": list(pos), "scale": list(size), "static": static,
-         "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [material]}]}
-    if collider:
-        o["components"].append({"type": "BoxCollider"})
-    if layer:
-        o["layer"] = layer
-    if rotation:
-        o["rotation"] = list(rotation)
-    return o
-
-
-def wall(name, pos, size):
-    return {"name": name, "layer": "NoNav", "position": list(pos), "scale": list(size), "static": True,
-            "components": [{"type": "BoxCollider"}]}
+    return screen_canvas([flash, play, coin_bar, lobby, countdown,
+                          end_panel("GameOverPanel", "Crushed!", "#EE2B2B", "HeartEmpty", [0.25, 0.2, 0.5, 0.97],
+                                    "RestartButton"),
+                          end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", [0.2, 0.35, 0.7, 0.97],
+                                    "PlayAgainButton"),
+                          coin_flight()], order=None)
 
 
 def columns():
@@ -227,11 +180,7 @@ def scene():
             "coinText1": "Canvas/GameOverPanel/Card/TotalCoins", "coinText2": "Canvas/WinPanel/Card/TotalCoins",
             "CurrentCount": "Canvas/GameOverPanel/Card/CollectedCoins",
             "CurrentCount1": "Canvas/WinPanel/Card/CollectedCoins"}]},
-        {"name": "Sounds", "components": [{
-            "type": "SoundManager", "backgroundMusicSource": "Sounds/Music",
-            "soundClips": ["ButtonClick", "CoinPick", "Win", "Fail", "pickup", "BreakGlass", "Crushed", "Hit", "Jump"]}],
-         "children": [{"name": "Music", "components": [{"type": "AudioSource", "clip": "Music_RainFromBlocks",
-                                                          "loop": True, "volume": 0.6}]}]},
+        sounds("Music_RainFromBlocks"),
         {"name": "Sun", "rotation": [55, -35, 0], "components": [{
             "type": "Light", "intensity": 1.0, "color": rgba("#FFF4E0")}]},
         {"name": "Lighting", "components": [{
@@ -357,12 +306,6 @@ def materials():
         "RB_PodiumBase": {"color": rgba("#FFFFFF")},
     })
     return m
-
-
-def write(path, doc):
-    with open(os.path.join(ROOT, path), "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
 
 
 if __name__ == "__main__":
