@@ -115,14 +115,17 @@ private:
 };
 
 /// c as a T, or nullptr. Asking for a base kind itself (Behaviour, Renderer, Collider) reads the
-/// class's kind flag instead of casting, so that lookups by kind stay cheap.
+/// class's kind flag instead of casting, so that lookups by kind stay cheap; asking for a class of
+/// a kind casts only components of that kind (a scene search for one renderer class skips every
+/// behaviour without a cast).
 template <typename T>
 T* componentAs(Component* c) {
     if constexpr (requires { typename T::KindBase; }) {
+        const TypeInfo* t = c->typeInfo();
         if constexpr (std::is_same_v<typename T::KindBase, T>) {
-            const TypeInfo* t = c->typeInfo();
             return t && t->kind == T::kComponentKind ? static_cast<T*>(c) : nullptr;
         } else {
+            if (t && t->kind != T::kComponentKind) return nullptr;
             return dynamic_cast<T*>(c);
         }
     } else {

@@ -127,6 +127,15 @@ TEST_F(ComponentKindLookups, ByKindOnAnObjectInItsChildrenItsParentsAndTheSceneK
               "Other.MeshRenderer"}},
         {"colliders in the scene", names(engine->findObjectsOfType<Collider>()),
          List{"Player.CapsuleCollider", "Body.BoxCollider", "Other.SphereCollider"}},
+        // One class of a kind: the search casts only components of that kind.
+        {"mesh renderers in the scene", names(engine->findObjectsOfType<MeshRenderer>(true)),
+         List{"Player.MeshRenderer", "Body.MeshRenderer", "Other.MeshRenderer"}},
+        {"lights in the scene, inactive too", names(engine->findObjectsOfType<Light>(true)), List{"Hidden.Light"}},
+        {"cameras in the scene", names(engine->findObjectsOfType<Camera>()), List{"Label.Camera"}},
+        {"box colliders in children", names(player->getComponentsInChildren<BoxCollider>()), List{"Body.BoxCollider"}},
+        {"character renderers in children, inactive too",
+         names(player->getComponentsInChildren<CharacterRenderer>(true)), List{"Hidden.CharacterRenderer"}},
+        {"rigid bodies in the scene", names(engine->findObjectsOfType<Rigidbody>()), List{"Player.Rigidbody"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
