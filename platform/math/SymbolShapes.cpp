@@ -1,5 +1,6 @@
 #include "platform/math/SymbolShapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/math/Mathf.h"
@@ -35,9 +36,8 @@ std::vector<Vector2> plus(float h, float reach, float deg) {
     return out;
 }
 
-std::vector<Vector2> heart() {
+std::vector<Vector2> heart(int n) {
     std::vector<Vector2> pts;
-    const int n = 40;
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
     for (int i = 0; i < n; ++i) {
         // Counter-clockwise: the parameter runs backwards along the classic heart curve.
@@ -61,9 +61,12 @@ const std::vector<std::string>& SymbolShapes::names() {
     return n;
 }
 
-std::vector<Vector2> SymbolShapes::outline(const std::string& name) {
+bool SymbolShapes::curved(const std::string& name) { return name == "Circle" || name == "Ring" || name == "Heart"; }
+
+std::vector<Vector2> SymbolShapes::outline(const std::string& name, int curvePoints) {
+    const int n = std::max(8, curvePoints);
     if (name == "Square") return {{0.1f, 0.1f}, {0.9f, 0.1f}, {0.9f, 0.9f}, {0.1f, 0.9f}};
-    if (name == "Circle" || name == "Ring") return regular(40, 0.48f, 0.0f);
+    if (name == "Circle" || name == "Ring") return regular(n, 0.48f, 0.0f);
     if (name == "Triangle") {
         // Pointing up, its centroid at the centre.
         auto t = regular(3, 0.56f, 90.0f);
@@ -72,7 +75,7 @@ std::vector<Vector2> SymbolShapes::outline(const std::string& name) {
     }
     if (name == "Cross") return plus(0.12f, 0.5f, 45.0f);
     if (name == "Star") return star(5, 0.5f, 0.21f, 90.0f);
-    if (name == "Heart") return heart();
+    if (name == "Heart") return heart(n);
     if (name == "Diamond") return {{0.5f, 0.02f}, {0.86f, 0.5f}, {0.5f, 0.98f}, {0.14f, 0.5f}};
     if (name == "Plus") return plus(0.14f, 0.46f, 0.0f);
     if (name == "Hexagon") return regular(6, 0.48f, 90.0f);

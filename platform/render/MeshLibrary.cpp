@@ -86,10 +86,15 @@ std::shared_ptr<MeshData> MeshLibrary::createPrimitive(const std::string& name) 
     // The colour symbols as flat slabs, 1 unit across and 1 thick: scale them onto a surface.
     if (name.rfind("Sym", 0) == 0) {
         const std::string symbol = name.substr(3);
-        auto outline = SymbolShapes::outline(symbol);
-        if (outline.empty()) return nullptr;
-        return std::make_shared<MeshData>(
-            MeshData::slab(name, outline, symbol == "Ring" ? SymbolShapes::ringInnerRadius : 0.0f));
+        const float hole = symbol == "Ring" ? SymbolShapes::ringInnerRadius : 0.0f;
+        auto slab = [&](int curvePoints) { return MeshData::slab(name, SymbolShapes::outline(symbol, curvePoints), hole); };
+        if (SymbolShapes::outline(symbol).empty()) return nullptr;
+        if (!SymbolShapes::curved(symbol)) return std::make_shared<MeshData>(slab(SymbolShapes::kCurvePoints));
+        // Curves drawn small take fewer points: at each level's largest size the coarser outline
+        // strays from the fine one by under a pixel (the heart's sharp turns need more points).
+        const bool heart = symbol == "Heart";
+        return withDetailLevels(slab(SymbolShapes::kCurvePoints), slab(heart ? 32 : 24), slab(heart ? 20 : 16),
+                                slab(heart ? 12 : 10));
     }
     return nullptr;
 }

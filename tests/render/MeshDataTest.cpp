@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/render/MeshData.h"
+#include "platform/math/SymbolShapes.h"
 #include "platform/render/MeshLibrary.h"
 
 namespace bf {
@@ -171,6 +176,61 @@ TEST(MeshLibraryTest, PrimitivesSharedHandlesAndReplacement) {
 }
 
 // A mesh registered by code is in every library made afterwards, each with its own copy.
+// The curved colour symbols take fewer points when drawn small. Each coarser slab is drawn only
+// below its finer level's size limit, so at that size (in pixels across the symbol) every point of
+// the full-detail outline must lie within a pixel of the coarser outline: the switch cannot show.
+TEST(MeshLibraryTest, CoarserSymbolSlabsStayWithinAPixelOfTheFineOutlineWhereverTheyAreDrawn) {
+    MeshLibrary lib;
+    // The outer edge of a slab's top face, in the unit square, in order around the centre.
+    auto outerEdge = [](const MeshData& m, float hole) {
+        std::vector<std::pair<float, Vector2>> pts;
+        for (const Vector3& v : m.vertices()) {
+            const Vector2 p{v.x + 0.5f, v.z + 0.5f};
+            const float dx = p.x - 0.5f, dy = p.y - 0.5f;
+            const float within = std::max(hole + 0.02f, 0.01f);  // the fan's centre or the ring's hole
+            if (v.y < 0.49f || dx * dx + dy * dy < within * within) continue;
+            bool seen = false;
+            for (const auto& [a, q] : pts) seen = seen || (std::fabs(q.x - p.x) < 1e-5f && std::fabs(q.y - p.y) < 1e-5f);
+            if (!seen) pts.push_back({std::atan2(dy, dx), p});
+        }
+        std::sort(pts.begin(), pts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Vector2> out;
+        for (const auto& [a, p] : pts) out.push_back(p);
+        return out;
+    };
+    auto distanceToPolygon = [](const Vector2& p, const std::vector<Vector2>& poly) {
+        float best = 1e9f;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const Vector2 a = poly[i], b = poly[(i + 1) % poly.size()];
+            const Vector2 ab{b.x - a.x, b.y - a.y}, ap{p.x - a.x, p.y - a.y};
+            const float t = std::clamp((ap.x * ab.x + ap.y * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0f, 1.0f);
+            const float dx = ap.x - ab.x * t, dy = ap.y - ab.y * t;
+            best = std::min(best, std::sqrt(dx * dx + dy * dy));
+        }
+        return best;
+    };
+    for (const char* symbol : {"Circle", "Ring", "Heart"}) {
+        SCOPED_TRACE(symbol);
+        const float hole = std::string(symbol) == "Ring" ? SymbolShapes::ringInnerRadius : 0.0f;
+        const std::vector<Vector2> fine = SymbolShapes::outline(symbol);
+        auto level = lib.get(std::string("Sym") + symbol);
+        ASSERT_TRUE(level);
+        ASSERT_EQ(outerEdge(*level, hole).size(), fine.size()) << "full detail is the outline itself";
+        int coarser = 0;
+        for (; level->lowDetail(); level = level->lowDetail(), ++coarser) {
+            const float pixels = level->lowDetailBelowPixels();
+            const std::vector<Vector2> edge = outerEdge(*level->lowDetail(), hole);
+            ASSERT_GE(edge.size(), 8u);
+            EXPECT_LT(edge.size(), outerEdge(*level, hole).size()) << "each level is coarser";
+            float worst = 0.0f;
+            for (const Vector2& p : fine) worst = std::max(worst, distanceToPolygon(p, edge));
+            EXPECT_LT(worst * pixels, 1.0f) << "level " << coarser + 1 << " at " << pixels << " px";
+        }
+        EXPECT_GE(coarser, 1);
+    }
+    for (const char* symbol : {"Square", "Star", "Cross"}) EXPECT_FALSE(lib.get(std::string("Sym") + symbol)->lowDetail()) << symbol;
+}
+
 TEST(MeshLibraryTest, RegisteredMeshesAreInEveryNewLibrary) {
     int made = 0;
     MeshLibrary::registerBuiltIn("TestWedge", [&made] {
