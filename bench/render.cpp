@@ -252,7 +252,7 @@ void BM_FrameScene2(benchmark::State& state) {
     }
     for (int i = 0; i < kScene2SettleFrames; ++i) frame();
     dev.resetStats();
-    int64_t drawCalls = 0, triangles = 0, items = 0, drawn = 0;
+    int64_t drawCalls = 0, triangles = 0, items = 0, drawn = 0, flushes = 0;
     const double cpu0 = processCpuMs();
     for (auto _ : state) {
         frame();
@@ -261,6 +261,7 @@ void BM_FrameScene2(benchmark::State& state) {
         triangles += s.triangles;
         items += s.itemsSubmitted;
         drawn += s.itemsDrawn;
+        flushes += s.flushes;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["all_threads_cpu_ms"] = (processCpuMs() - cpu0) / n;
@@ -269,6 +270,7 @@ void BM_FrameScene2(benchmark::State& state) {
     state.counters["drawn"] = static_cast<double>(drawn) / n;
     state.counters["draw_calls"] = static_cast<double>(drawCalls) / n;
     state.counters["triangles"] = static_cast<double>(triangles) / n;
+    state.counters["flushes"] = static_cast<double>(flushes) / n;
     engine.loadEmptyScene();
 }
 

@@ -60,6 +60,12 @@ MouseButton mouseButton(Uint8 b) {
 }  // namespace
 
 namespace {
+// Triangles a software rasterizer is handed at a time (see GlSceneRenderer::setFlushEveryTriangles):
+// few enough that its threads start on the nearest solid items early in the frame, many enough
+// that the hand-overs (each one a pass over the rasterizer's bins and a wait for its slowest
+// thread) stay few. Tuned on the Colored Floor lobby at 1280x720 (about 24,000 triangles).
+constexpr int kSoftwareFlushTriangles = 8000;
+
 // The UI renderer as the device hands it out: before the UI's first draw of a frame in which no
 // scene was drawn, the frame is cleared.
 class ClearingUiRenderer : public UiRenderer {
@@ -98,9 +104,15 @@ struct GlRenderDevice::Impl {
     // The frame has not been cleared yet. A scene clears what it needs itself (its sky or colour
     // covers every pixel), so the frame is cleared to black only when something else draws first.
     bool clearPending = false;
+    int flushEvery = 0;  // see setFlushEveryTriangles
     bool fullscreen = false;
     bool quit = false;
     bool ok = false;
+
+    void setFlushEvery(int triangles) {
+        flushEvery = std::max(0, triangles);
+        if (scene) scene->setFlushEveryTriangles(flushEvery);
+    }
 
     void clearIfPending() {
         if (!clearPending) return;
@@ -176,6 +188,9 @@ GlRenderDevice::GlRenderDevice(const WindowSettings& settings) : impl_(std::make
     s.scene = std::make_unique<GlSceneRenderer>();
     s.uiRenderer = std::make_unique<GlUiRenderer>();
     if (!s.scene->ok() || !s.uiRenderer->ok()) return;
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    if (renderer && isSoftwareRasterizer(reinterpret_cast<const char*>(renderer)))
+        s.setFlushEvery(kSoftwareFlushTriangles);
     s.uiFront = std::make_unique<ClearingUiRenderer>(*s.uiRenderer, [&s] { s.clearIfPending(); });
     s.ui = std::make_unique<UiDrawContext>(s.uiFront.get(), settings.ui);
     s.updateSize();
@@ -197,6 +212,17 @@ GlRenderDevice::~GlRenderDevice() {
 }
 
 bool GlRenderDevice::ok() const { return impl_->ok; }
+
+bool isSoftwareRasterizer(const std::string& glRenderer) {
+    const std::string r = lower(glRenderer.c_str());
+    for (const char* name : {"llvmpipe", "softpipe", "swiftshader", "software rasterizer"})
+        if (r.find(name) != std::string::npos) return true;
+    return false;
+}
+
+void GlRenderDevice::setFlushEveryTriangles(int triangles) { impl_->setFlushEvery(triangles); }
+
+int GlRenderDevice::flushEveryTriangles() const { return impl_->flushEvery; }
 
 bool GlRenderDevice::pollEvents(std::vector<WindowEvent>& out) {
     Impl& s = *impl_;

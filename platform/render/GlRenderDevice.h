@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "platform/render/RenderDevice.h"
 
@@ -35,10 +36,20 @@ public:
     void resetStats() override;
     /// The GL renderer's name (for the log: "llvmpipe ..." under software rendering).
     std::string rendererName() const;
+    /// Hands the scene's commands to the driver every this many triangles (0: only when the frame
+    /// is shown). Set at start-up for a software rasterizer (see isSoftwareRasterizer), whose
+    /// worker threads then shade the frame's first parts while the rest is still submitted;
+    /// off for a GPU, where it would only add work. The picture is the same either way.
+    void setFlushEveryTriangles(int triangles);
+    int flushEveryTriangles() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+/// Whether a GL renderer string (GL_RENDERER) names a rasterizer that runs on the CPU: Mesa's
+/// llvmpipe and softpipe, SwiftShader.
+bool isSoftwareRasterizer(const std::string& glRenderer);
 
 }  // namespace bf

@@ -282,7 +282,19 @@ struct GlSceneRenderer::Impl {
     std::vector<BatchState> states;
     RenderList list;
     int64_t frame = 0;
+    int flushEvery = 0;          // triangles between hand-overs to the driver, 0: none
+    int64_t sinceFlush = 0;      // triangles drawn since the last hand-over
     bool ok = false;
+
+    // Hands the commands over once enough triangles have gathered (see setFlushEveryTriangles).
+    void drew(int64_t triangles, RenderStats& stats) {
+        if (flushEvery <= 0) return;
+        sinceFlush += triangles;
+        if (sinceFlush < flushEvery) return;
+        glFlush();
+        sinceFlush = 0;
+        ++stats.flushes;
+    }
 
     // Cached blend/depth/cull state, to skip repeated calls.
     bool haveState = false;
@@ -532,12 +544,15 @@ GlSceneRenderer::~GlSceneRenderer() {
 
 bool GlSceneRenderer::ok() const { return impl_->ok; }
 
+void GlSceneRenderer::setFlushEveryTriangles(int triangles) { impl_->flushEvery = std::max(0, triangles); }
+
 void GlSceneRenderer::draw(const RenderScene& scene, int width, int height, RenderStats& stats) {
     Impl& s = *impl_;
     stats.itemsSubmitted = static_cast<int>(scene.items.size());
     stats.itemsDrawn = 0;
     stats.drawCalls = 0;
     stats.triangles = 0;
+    stats.flushes = 0;
     if (!s.ok || width <= 0 || height <= 0) return;
     ++s.frame;
     if (s.frame % 300 == 0) s.purgeMeshes();
@@ -638,7 +653,9 @@ void GlSceneRenderer::draw(const RenderScene& scene, int width, int height, Rend
             GLsizei count = static_cast<GLsizei>(j - i);
             glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, count);
             ++stats.drawCalls;
-            stats.triangles += static_cast<int64_t>(g->indexCount / 3) * count;
+            const int64_t triangles = static_cast<int64_t>(g->indexCount / 3) * count;
+            stats.triangles += triangles;
+            s.drew(triangles, stats);
             i = j;
         }
     };
@@ -724,6 +741,12 @@ void GlSceneRenderer::draw(const RenderScene& scene, int width, int height, Rend
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
     s.haveState = false;
+    // The rest of the scene (with the sky and the shadows) is shaded while the UI is laid out.
+    if (s.flushEvery > 0) {
+        glFlush();
+        s.sinceFlush = 0;
+        ++stats.flushes;
+    }
 }
 
 }  // namespace bf

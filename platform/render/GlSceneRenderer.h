@@ -25,6 +25,14 @@ public:
     /// Draws into the current framebuffer of the given size; fills the per-scene counters of stats.
     void draw(const RenderScene& scene, int width, int height, RenderStats& stats);
 
+    /// Hands the commands to the driver (glFlush) after each draw call that brings the triangles
+    /// drawn since the last hand-over to this many, and once more at the end of the scene; 0 (the
+    /// default) never.
+    /// A software rasterizer starts shading only what it has been handed, so on one the frame's
+    /// first parts are shaded on its worker threads while this thread still submits the rest.
+    /// On a GPU it only adds work, so the device enables it for software rasterizers alone.
+    void setFlushEveryTriangles(int triangles);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -48,6 +48,8 @@ struct RenderStats {
     int drawCalls = 0;
     /// Triangles of the last scene.
     int64_t triangles = 0;
+    /// Times the last scene's commands were handed to the driver before the frame ended.
+    int flushes = 0;
 };
 
 /// The drawing service: a window with a scene renderer and a UI layer, or its headless stand-in.

@@ -313,7 +313,8 @@ void RenderSystem::dumpState(nlohmann::json& out) {
     }
     out["renderers"] = rs;
     const RenderStats& st = device_->stats();
-    out["render"] = {{"backend", headless() ? "null" : "opengl"}, {"frames", st.frames}, {"drawCalls", st.drawCalls}};
+    out["render"] = {{"backend", headless() ? "null" : "opengl"}, {"frames", st.frames}, {"drawCalls", st.drawCalls},
+                     {"triangles", st.triangles}, {"flushes", st.flushes}};
 }
 
 }  // namespace bf

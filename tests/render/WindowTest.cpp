@@ -423,5 +423,70 @@ TEST_F(WindowTest, RewrittenMeshIsUploadedAgain) {
     EXPECT_GT(right, 10000);
 }
 
+// A software rasterizer is handed the scene in parts; the picture is the same as when it is handed
+// the whole frame at once (depth, blending and the sky across the hand-overs), and the counter
+// shows the parts.
+TEST_F(WindowTest, SceneHandedOverInPartsDrawsTheSamePicture) {
+    auto& gl = static_cast<GlRenderDevice&>(*device_);
+    if (isSoftwareRasterizer(gl.rendererName())) {
+        EXPECT_GT(gl.flushEveryTriangles(), 0) << "on by default here";
+    }
+    const int before = gl.flushEveryTriangles();
+    MeshLibrary meshes;
+    Material red("Red", Color::rgb8(230, 60, 50)), blue("Blue", Color::rgb8(60, 120, 240));
+    Material glass("Glass", Color(0.6f, 0.9f, 1.0f, 0.4f));
+    glass.setInt("_SrcBlend", 5);
+    glass.setInt("_DstBlend", 10);
+    glass.setInt("_ZWrite", 0);
+    RenderScene scene;
+    scene.camera.position = {0, 6, -14};
+    scene.camera.rotation = Quaternion::euler(20, 0, 0);
+    scene.fog.enabled = true;
+    // Overlapping rows of spheres and cubes, nearer ones hiding farther ones, a glass pane in front.
+    for (int i = 0; i < 120; ++i) {
+        const Vector3 p(-6.0f + static_cast<float>(i % 12), 0.5f, -2.0f + static_cast<float>(i / 12) * 0.8f);
+        scene.items.push_back({meshes.get(i % 2 ? "Sphere" : "Cube"), Matrix4x4::trs(p, Quaternion::euler(0, i * 13.0f, 0), Vector3::one()),
+                               i % 3 ? &red : &blue, i % 10 == 0});
+    }
+    scene.items.push_back({meshes.get("Cube"), Matrix4x4::trs({0, 1, -4}, Quaternion::identity(), {6, 3, 0.1f}), &glass, false});
+    auto draw = [&](int every, std::vector<uint8_t>& px, RenderStats& stats) {
+        gl.setFlushEveryTriangles(every);
+        gl.beginFrame();
+        gl.drawScene(scene);
+        stats = gl.stats();
+        int w = 0, h = 0;
+        ASSERT_TRUE(gl.readPixels(px, w, h));
+        gl.endFrame();
+    };
+    std::vector<uint8_t> whole, parts;
+    RenderStats wholeStats, partStats;
+    draw(0, whole, wholeStats);
+    draw(200, parts, partStats);
+    gl.setFlushEveryTriangles(before);
+    EXPECT_EQ(wholeStats.flushes, 0);
+    EXPECT_GE(partStats.flushes, 3) << "after each batch and at the end";
+    ASSERT_EQ(whole.size(), parts.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != parts[i];
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST(SoftwareRasterizer, KnownByTheRendererName) {
+    const struct {
+        const char* renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"SwiftShader Device (Subzero) (0x0000C0DE)", true},
+        {"Software Rasterizer", true},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isSoftwareRasterizer(c.renderer), c.software) << c.renderer;
+}
+
 }  // namespace
 }  // namespace bf
