@@ -15,7 +15,7 @@ from functools import partial
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 import scene_kit  # noqa: E402
-from scene_kit import (canvas as screen_canvas, coin_flight, image, label, matchmaking_screen,  # noqa: E402
+from scene_kit import (SAFE, canvas as screen_canvas, coin_flight, image, label, matchmaking_screen,  # noqa: E402
                        merge_build_entry, merge_materials, rect, rgba, sounds, text, ui, visual, wearing_stored_skin,
                        write)
 
@@ -69,37 +69,36 @@ def end_panel(name, title, title_color, icon, icon_color, card_color, subtitle):
 def canvas():
     # The joystick and the jump button are part of play: they go with the gameplay panel, so the
     # end panels show alone.
-    controls = ui("Controls", rect((0, 0), (1, 1)), [], [
-        ui("Joystick", rect((0, 0), (0, 0), (190, 190), (260, 260)), [{"type": "TouchJoystick"}]),
-        ui("JumpButton", rect((1, 0), (1, 0), (-170, 170), (170, 170)),
+    controls = ui("Controls", rect((0, 0), (1, 1)), [SAFE], [
+        ui("Joystick", rect((0, 0), (0, 0), (166, 166), (260, 260)), [{"type": "TouchJoystick"}]),
+        ui("JumpButton", rect((1, 0), (1, 0), (-146, 146), (170, 170)),
            [image([1.0, 0.55, 0.12, 0.9], "Circle", raycast=True), {"type": "TouchButton", "buttonName": "Jump"}],
            [label("Label", "JUMP", 40)]),
     ])
     gameplay = ui("GameplayPanel", rect((0, 0), (1, 1)), [], [
         controls,
-        ui("AliveCard", rect((0, 1), (0, 1), (20, -20), (250, 84), (0, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill")], [
+        ui("AliveCard", rect((0, 1), (0, 1), (0, 0), (250, 84), (0, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill"), SAFE], [
             ui("Heart", rect((0, 0.5), (0, 0.5), (44, 0), (52, 52)), [image("#FF5F7A", "Heart")]),
             label("AliveText", "Alive: 1/1", 36, pos=(40, 0), sz=(-96, 0)),
         ]),
-        ui("Hint", rect((0.5, 1), (0.5, 1), (0, -122), (540, 64), (0.5, 1)), [image([1, 1, 1, 0.88], "Pill")], [
+        ui("Hint", rect((0.5, 1), (0.5, 1), (0, -98), (540, 64), (0.5, 1)), [image([1, 1, 1, 0.88], "Pill"), SAFE], [
             ui("HintText", rect((0, 0), (1, 1)), [text("Keep moving! Touched plates drop", 28, "#303048", outline=False)]),
         ]),
     ], active=False)
-    coin_bar = ui("CoinBar", rect((1, 1), (1, 1), (-20, -20), (250, 84), (1, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill")], [
+    coin_bar = ui("CoinBar", rect((1, 1), (1, 1), (0, 0), (250, 84), (1, 1)), [image([0.18, 0.2, 0.45, 0.9], "Pill"), SAFE], [
         ui("CoinIcon", rect((0, 0.5), (0, 0.5), (44, 0), (58, 58)), [image("#FFD23F", "Coin")]),
         label("CoinText", "Coins: 0", 34, pos=(40, 0), sz=(-96, 0)),
     ])
-    lobby = ui("LobbyPanel", rect((0.5, 1), (0.5, 1), (0, -122), (600, 160), (0.5, 1)), [image([0.18, 0.2, 0.45, 0.92], "Panel")], [
+    lobby = ui("LobbyPanel", rect((0.5, 1), (0.5, 1), (0, -98), (600, 160), (0.5, 1)), [image([0.18, 0.2, 0.45, 0.92], "Panel"), SAFE], [
         label("Title", "Waiting for players...", 40, (0, 1), (1, 1), (0, -42), (0, 56)),
         label("NpcCountText", "Players Joined: 0/%d" % BOTS, 38, (0, 0), (1, 0), (0, 46), (0, 54), "#FFE02E"),
     ])
-    # The canvas keeps the engine's default match (by width or height) rather than Expand.
     return screen_canvas([gameplay, coin_bar, lobby,
                           end_panel("FailPanel", "You Fell!", "#EE2B2B", "HeartEmpty", "#FF7A8A",
                                     [0.25, 0.2, 0.5, 0.97], "The water got you this time"),
                           end_panel("WinPanel", "You Win!", "#2FCC4A", "Trophy", "#FFD23F", [0.2, 0.35, 0.7, 0.97],
                                     "Last one standing!"),
-                          coin_flight()], order=None, match=None)
+                          coin_flight()], order=None)
 
 
 def plates():
