@@ -12,7 +12,7 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scene_kit import (box, button, canvas, coin_bar, controls, icon_button, label, merge_build_entry,  # noqa: E402
+from scene_kit import (box, canvas, coin_bar, controls, icon_button, label, merge_build_entry,  # noqa: E402
                        merge_materials, player, rect, rgba, SAFE, sky, sounds, ui, wall, world_label, write, image, call)
 import menu_panels  # noqa: E402
 import ads_kit  # noqa: E402
