@@ -3,6 +3,7 @@
 #include "platform/navigation/NavigationWorldImpl.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Slots.h"
 #include "platform/math/Mathf.h"
 
 namespace bf {
@@ -310,19 +311,9 @@ inline void NavigationWorld::Impl::update(float dt) {
 
 NavAgentId NavigationWorld::addAgent(const Vector3& position, const NavAgentParams& params) {
     Impl& m = *impl_;
-    uint32_t index;
-    if (!m.freeSlots.empty()) {
-        index = m.freeSlots.back();
-        m.freeSlots.pop_back();
-    } else {
-        index = static_cast<uint32_t>(m.slots.size());
-        m.slots.emplace_back();
-    }
+    const uint32_t index = takeSlot(m.slots, m.freeSlots);
     AgentSlot& s = m.slots[index];
-    const uint32_t generation = s.generation + 1 == 0 ? 1 : s.generation + 1;
-    s = AgentSlot();
-    s.generation = generation;
-    s.alive = true;
+    const uint32_t generation = s.generation;
     s.params = params;
     s.position = position;
     ++m.liveAgents;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/engine/Slots.h"
+
 namespace bf {
 
 using namespace physics_internal;
@@ -254,19 +256,8 @@ void PhysicsWorld::Impl::teleport(BodyRec& b, const PhysicsPose& pose, bool rese
 
 BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     Impl& w = *impl_;
-    uint32_t slot;
-    if (!w.freeBodies.empty()) {
-        slot = w.freeBodies.back();
-        w.freeBodies.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(w.bodies.size());
-        w.bodies.emplace_back();
-    }
+    const uint32_t slot = takeSlot(w.bodies, w.freeBodies);
     Impl::BodyRec& b = w.bodies[slot];
-    uint32_t gen = b.generation + 1;
-    b = Impl::BodyRec();
-    b.generation = gen;
-    b.alive = true;
     b.desc = desc;
     b.desc.pose.rotation = unit(desc.pose.rotation);
     b.desc.mass = std::max(desc.mass, 1e-4f);
@@ -279,7 +270,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     b.rb->setLinearVelocity(toBt(desc.velocity));
     b.rb->setAngularVelocity(toBt(desc.angularVelocity));
     w.markBodyDirty(slot);
-    return BodyId{slot, gen};
+    return BodyId{slot, b.generation};
 }
 
 void PhysicsWorld::removeBody(BodyId id) {

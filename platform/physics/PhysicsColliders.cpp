@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Slots.h"
 
 namespace bf {
 
@@ -193,20 +194,9 @@ void PhysicsWorld::Impl::refreshStaticCollider(uint32_t slot) {
 
 ColliderId PhysicsWorld::createCollider(const ColliderDesc& desc) {
     Impl& w = *impl_;
-    uint32_t slot;
-    if (!w.freeColliders.empty()) {
-        slot = w.freeColliders.back();
-        w.freeColliders.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(w.colliders.size());
-        w.colliders.emplace_back();
-        w.queryShapes.emplace_back();
-    }
+    const uint32_t slot = takeSlot(w.colliders, w.freeColliders);
+    if (slot == w.queryShapes.size()) w.queryShapes.emplace_back();
     Impl::ColliderRec& c = w.colliders[slot];
-    uint32_t gen = c.generation + 1;
-    c = Impl::ColliderRec();
-    c.generation = gen;
-    c.alive = true;
     c.stamp = w.nextStamp++;
     c.serial = w.nextSerial++;
     c.desc = desc;
@@ -220,7 +210,7 @@ ColliderId PhysicsWorld::createCollider(const ColliderDesc& desc) {
     }
     w.computeGeometry(c);
     w.markColliderDirty(slot, true);
-    return ColliderId{slot, gen};
+    return ColliderId{slot, c.generation};
 }
 
 void PhysicsWorld::removeCollider(ColliderId id) {

@@ -98,20 +98,25 @@ inline void PhysicsWorld::Impl::emitTrigger(const PairState& s, TriggerPhase pha
     triggerEvents.push_back(e);
 }
 
+// A contact event of the pair, its points (none yet) starting at the end of the point list.
+inline ContactEvent PhysicsWorld::Impl::contactEvent(const PairState& s, ContactPhase phase) const {
+    ContactEvent e;
+    e.phase = phase;
+    e.colliderA = s.a;
+    e.colliderB = s.b;
+    e.bodyA = s.bodyA;
+    e.bodyB = s.bodyB;
+    e.userDataA = s.userA;
+    e.userDataB = s.userB;
+    e.firstPoint = static_cast<uint32_t>(contactPoints.size());
+    return e;
+}
+
 inline void PhysicsWorld::Impl::emitEnd(const PairState& s) {
     if (s.trigger) {
         emitTrigger(s, TriggerPhase::Exit);
     } else {
-        ContactEvent e;
-        e.phase = ContactPhase::End;
-        e.colliderA = s.a;
-        e.colliderB = s.b;
-        e.bodyA = s.bodyA;
-        e.bodyB = s.bodyB;
-        e.userDataA = s.userA;
-        e.userDataB = s.userB;
-        e.firstPoint = static_cast<uint32_t>(contactPoints.size());
-        contactEvents.push_back(e);
+        contactEvents.push_back(contactEvent(s, ContactPhase::End));
     }
 }
 
@@ -176,15 +181,7 @@ void PhysicsWorld::Impl::collectEvents() {
                 emitTrigger(s, TriggerPhase::Enter);
             }
         } else if (!existed || pairAwake(a, b)) {
-            ContactEvent e;
-            e.phase = existed ? ContactPhase::Stay : ContactPhase::Begin;
-            e.colliderA = s.a;
-            e.colliderB = s.b;
-            e.bodyA = s.bodyA;
-            e.bodyB = s.bodyB;
-            e.userDataA = s.userA;
-            e.userDataB = s.userB;
-            e.firstPoint = static_cast<uint32_t>(contactPoints.size());
+            ContactEvent e = contactEvent(s, existed ? ContactPhase::Stay : ContactPhase::Begin);
             for (size_t k = i; k < end; ++k) appendPoints(touches[k]);
             e.pointCount = static_cast<uint32_t>(contactPoints.size()) - e.firstPoint;
             contactEvents.push_back(e);

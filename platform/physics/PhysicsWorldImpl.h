@@ -348,6 +348,7 @@ struct PhysicsWorld::Impl {
     inline bool pairAwake(const ColliderRec& a, const ColliderRec& b) const;
     inline void appendPoints(const Touch& t);
     inline void emitTrigger(const PairState& s, TriggerPhase phase);
+    inline ContactEvent contactEvent(const PairState& s, ContactPhase phase) const;
     inline void emitEnd(const PairState& s);
     void collectEvents();
 

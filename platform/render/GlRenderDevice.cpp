@@ -104,15 +104,9 @@ struct GlRenderDevice::Impl {
     // The frame has not been cleared yet. A scene clears what it needs itself (its sky or colour
     // covers every pixel), so the frame is cleared to black only when something else draws first.
     bool clearPending = false;
-    int flushEvery = 0;  // see setFlushEveryTriangles
     bool fullscreen = false;
     bool quit = false;
     bool ok = false;
-
-    void setFlushEvery(int triangles) {
-        flushEvery = std::max(0, triangles);
-        if (scene) scene->setFlushEveryTriangles(flushEvery);
-    }
 
     void clearIfPending() {
         if (!clearPending) return;
@@ -190,7 +184,7 @@ GlRenderDevice::GlRenderDevice(const WindowSettings& settings) : impl_(std::make
     if (!s.scene->ok() || !s.uiRenderer->ok()) return;
     const GLubyte* renderer = glGetString(GL_RENDERER);
     if (renderer && isSoftwareRasterizer(reinterpret_cast<const char*>(renderer)))
-        s.setFlushEvery(kSoftwareFlushTriangles);
+        s.scene->setFlushEveryTriangles(kSoftwareFlushTriangles);
     s.uiFront = std::make_unique<ClearingUiRenderer>(*s.uiRenderer, [&s] { s.clearIfPending(); });
     s.ui = std::make_unique<UiDrawContext>(s.uiFront.get(), settings.ui);
     s.updateSize();
@@ -220,9 +214,11 @@ bool isSoftwareRasterizer(const std::string& glRenderer) {
     return false;
 }
 
-void GlRenderDevice::setFlushEveryTriangles(int triangles) { impl_->setFlushEvery(triangles); }
+void GlRenderDevice::setFlushEveryTriangles(int triangles) {
+    if (impl_->scene) impl_->scene->setFlushEveryTriangles(triangles);
+}
 
-int GlRenderDevice::flushEveryTriangles() const { return impl_->flushEvery; }
+int GlRenderDevice::flushEveryTriangles() const { return impl_->scene ? impl_->scene->flushEveryTriangles() : 0; }
 
 bool GlRenderDevice::pollEvents(std::vector<WindowEvent>& out) {
     Impl& s = *impl_;

@@ -290,7 +290,9 @@ struct GlSceneRenderer::Impl {
     void drew(int64_t triangles, RenderStats& stats) {
         if (flushEvery <= 0) return;
         sinceFlush += triangles;
-        if (sinceFlush < flushEvery) return;
+        if (sinceFlush >= flushEvery) flush(stats);
+    }
+    void flush(RenderStats& stats) {
         glFlush();
         sinceFlush = 0;
         ++stats.flushes;
@@ -546,6 +548,8 @@ bool GlSceneRenderer::ok() const { return impl_->ok; }
 
 void GlSceneRenderer::setFlushEveryTriangles(int triangles) { impl_->flushEvery = std::max(0, triangles); }
 
+int GlSceneRenderer::flushEveryTriangles() const { return impl_->flushEvery; }
+
 void GlSceneRenderer::draw(const RenderScene& scene, int width, int height, RenderStats& stats) {
     Impl& s = *impl_;
     stats.itemsSubmitted = static_cast<int>(scene.items.size());
@@ -742,11 +746,7 @@ void GlSceneRenderer::draw(const RenderScene& scene, int width, int height, Rend
     glFrontFace(GL_CCW);
     s.haveState = false;
     // The rest of the scene (with the sky and the shadows) is shaded while the UI is laid out.
-    if (s.flushEvery > 0) {
-        glFlush();
-        s.sinceFlush = 0;
-        ++stats.flushes;
-    }
+    if (s.flushEvery > 0) s.flush(stats);
 }
 
 }  // namespace bf

@@ -32,6 +32,7 @@ public:
     /// first parts are shaded on its worker threads while this thread still submits the rest.
     /// On a GPU it only adds work, so the device enables it for software rasterizers alone.
     void setFlushEveryTriangles(int triangles);
+    int flushEveryTriangles() const;
 
 private:
     struct Impl;

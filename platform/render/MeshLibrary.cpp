@@ -87,13 +87,14 @@ std::shared_ptr<MeshData> MeshLibrary::createPrimitive(const std::string& name) 
     if (name.rfind("Sym", 0) == 0) {
         const std::string symbol = name.substr(3);
         const float hole = symbol == "Ring" ? SymbolShapes::ringInnerRadius : 0.0f;
+        const auto fine = SymbolShapes::outline(symbol);
+        if (fine.empty()) return nullptr;
+        if (!SymbolShapes::curved(symbol)) return std::make_shared<MeshData>(MeshData::slab(name, fine, hole));
         auto slab = [&](int curvePoints) { return MeshData::slab(name, SymbolShapes::outline(symbol, curvePoints), hole); };
-        if (SymbolShapes::outline(symbol).empty()) return nullptr;
-        if (!SymbolShapes::curved(symbol)) return std::make_shared<MeshData>(slab(SymbolShapes::kCurvePoints));
         // Curves drawn small take fewer points: at each level's largest size the coarser outline
         // strays from the fine one by under a pixel (the heart's sharp turns need more points).
         const bool heart = symbol == "Heart";
-        return withDetailLevels(slab(SymbolShapes::kCurvePoints), slab(heart ? 32 : 24), slab(heart ? 20 : 16),
+        return withDetailLevels(MeshData::slab(name, fine, hole), slab(heart ? 32 : 24), slab(heart ? 20 : 16),
                                 slab(heart ? 12 : 10));
     }
     return nullptr;
